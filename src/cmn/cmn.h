@@ -1,0 +1,66 @@
+#pragma once
+// File access shared by every reader: opening by file kind, reading lines,
+// and the version pre-scan.
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+enum FILE_KIND {
+    FILE_KIND_IBS = 1,
+    FILE_KIND_PKG = 2,
+    FILE_KIND_EBD = 3,
+};
+
+// Longest file name or directory prefix the opener assembles.
+constexpr size_t CMN_MAX_PATH = 1024;
+
+// The directory part of the last path opened that had one, '/' as separator.
+// Files named without a directory open in the directory of the checked file.
+extern std::string gszDirPrefix;
+
+// An input file read in large blocks; reports illegal bytes unless told not to.
+class CMN_File {
+public:
+    CMN_File() = default;
+    CMN_File(const CMN_File&) = delete;
+    CMN_File& operator=(const CMN_File&) = delete;
+    ~CMN_File() { Close(); }
+
+    bool Open(const std::string& szFullName);
+    void Close();
+    bool IsOpen() const { return pFile != nullptr; }
+    void SetReporting(bool bOn) { bReport = bOn; }
+
+    // Next byte, or -1 at the end of the file (a read error counts as the end).
+    int Get() {
+        if (uiPos == uiEnd && !Fill()) return -1;
+        return static_cast<unsigned char>(aBuffer[uiPos++]);
+    }
+    int Peek() {
+        if (uiPos == uiEnd && !Fill()) return -1;
+        return static_cast<unsigned char>(aBuffer[uiPos]);
+    }
+    bool Reporting() const { return bReport; }
+
+private:
+    bool Fill();
+    std::FILE* pFile = nullptr;
+    bool bReport = true;
+    size_t uiPos = 0;
+    size_t uiEnd = 0;
+    char aBuffer[1 << 16];
+};
+
+// Opens a file under the extension and letter-case rules of its kind. On
+// success the name part (extension included, letter case as written) is in
+// szName. Reports and returns 0 on failure.
+int CMN_OpenFile(std::string_view szPath, int eKind, CMN_File& file, std::string& szName);
+
+// Reads one line (line feed kept) into pBuffer, at most uiSize - 1 characters
+// stored and terminated. Returns the stored length, or -1 at the end of file.
+long CMN_ReadLine(char* pBuffer, size_t uiSize, CMN_File& file);
+
+// The version class (0 not determined, 1 to 4) the file declares; adds the
+// number of lines read to ulLines.
+int CMN_GetIbisVersion(std::string_view szPath, unsigned long& ulLines, int eKind);

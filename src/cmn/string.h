@@ -1,0 +1,77 @@
+#pragma once
+// Token and value services shared by every keyword module: cursors, item
+// splitting, numbers with scale suffixes and NA, bounded texts, reserved words.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// printf arguments for a string_view printed with "%.*s".
+#define SV_ARG(sv) static_cast<int>((sv).size()), (sv).data()
+
+inline bool CMN_IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool CMN_EqualNoCase(std::string_view a, std::string_view b);
+// Equal in the first n characters ignoring case, or, when either text is
+// shorter than n, equal as a whole ignoring case.
+bool CMN_EqualNoCaseN(std::string_view a, std::string_view b, size_t n);
+// A keyword text against a table name: blanks in the keyword count as underscores.
+bool CMN_KeywordEquals(std::string_view szTableName, std::string_view szKeyword);
+
+// Cursor moves. A run of white space is skipped to its end, however long.
+const char* CMN_SkipBlanks(const char* p);
+const char* CMN_SkipToken(const char* p);
+std::string_view CMN_SkipBlanks(std::string_view text);
+std::string_view CMN_SkipToken(std::string_view text);
+// Moves past the first ']' and the white space after it; 0 (and an empty
+// rest) when there is no ']'.
+int CMN_SkipKeyword(std::string_view& text);
+std::string_view CMN_TrimRight(std::string_view text);
+
+// The items of a line, as views into the text that was split.
+constexpr unsigned CMN_MAX_ITEMS = 16;
+struct ITEMS {
+    unsigned uiMax = 0;    // the most items to keep
+    unsigned uiKept = 0;   // items kept, at most uiMax
+    unsigned uiFound = 0;  // all items on the line, kept or not
+    std::string_view aItems[CMN_MAX_ITEMS];
+
+    // The item at index i, or nullptr when the line has no such kept item.
+    const std::string_view* Get(unsigned i) const { return i < uiKept ? &aItems[i] : nullptr; }
+};
+
+// Items end at white space, at the end of the text or at the delimiter; a
+// delimiter that starts an item is an item by itself.
+int CMN_SplitItems(std::string_view text, unsigned uiMax, ITEMS& items, char cDelimiter = '\0');
+
+// Presence of a value beside it in a record.
+enum VALUE_STATE {
+    VALUE_NONE = 0,    // not given, or not readable
+    VALUE_NUMBER = 1,  // a number
+    VALUE_NA = 2,      // the NA placeholder
+};
+
+// 0 not a number, 1 a number, 2 a number whose scale text holds a digit.
+int CMN_StringToDouble(std::string_view text, double& dValue);
+int CMN_GetValueOrNA(std::string_view text, double& dValue, bool& bNA);
+int CMN_GetValue(std::string_view text, double& dValue);
+// The reporting reader of typ/min/max columns and table cells; pText null
+// means the column is absent. eState is a VALUE_STATE.
+int CMN_ParseValue(const std::string_view* pText, const char* pszQuantity, const char* pszLabel,
+                   double& dValue, int& eState);
+// 0 when the text begins with '-' or has no leading digit, 2 when digits are
+// followed by other characters, 1 otherwise.
+int CMN_StringToUnsigned(std::string_view text, unsigned long& ulValue);
+
+// Bounded texts with the standard's length messages.
+int CMN_CopyText(std::string& szField, std::string_view text, unsigned uiLimit,
+                 const char* pszLabel);
+int CMN_SetText(std::string& szField, std::string_view text, unsigned uiLimit,
+                const char* pszLabel);
+int CMN_SetLongText(std::string& szField, std::string_view text, unsigned uiLimit,
+                    const char* pszLabel);
+
+bool CMN_IsReservedWord(std::string_view text);
+void CMN_CheckReservedWord(std::string_view text);
+void CMN_RequireKeyword(const char* pszLabel, bool bSeen);

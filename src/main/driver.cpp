@@ -1,0 +1,108 @@
+#include "main/driver.h"
+
+#include <cstring>
+
+#include "cmn/cmn.h"
+#include "legacy/legacy.h"
+#include "main/msg.h"
+#include "root/ibis.h"
+
+int gbEtcFlag = 0;
+
+namespace {
+
+constexpr const char* BUFLINT = "BUFLINT";
+constexpr const char* kVersion = "V4.2.2";
+
+bool IsOption(const char* pszArg, const char* pszLower, const char* pszUpper) {
+    return std::strcmp(pszArg, pszLower) == 0 || std::strcmp(pszArg, pszUpper) == 0;
+}
+
+// Removes every "-caution" from the argument list; it may stand anywhere.
+int TakeCautionOption(int argc, char** argv) {
+    int iKept = 0;
+    for (int i = 0; i < argc; ++i) {
+        if (IsOption(argv[i], "-caution", "-CAUTION")) {
+            gbSuppressCautions = 0;
+            continue;
+        }
+        argv[iKept++] = argv[i];
+    }
+    argv[iKept] = nullptr;
+    return iKept;
+}
+
+}  // namespace
+
+char* CMN_BaseName(char* pszPath) {
+    char* pszName = pszPath;
+    for (char* p = pszPath; *p; ++p)
+        if (*p == '\\' || *p == '/') pszName = p + 1;
+    if (char* pszDot = std::strrchr(pszName, '.')) *pszDot = '\0';
+    return pszName;
+}
+
+void MAIN_PrintUsage(char* pszProgram) {
+    const char* pszName = CMN_BaseName(pszProgram);
+    MSG_Print("\nIBISfile validation:\n");
+    MSG_Print("This program has been provided free to the electrical\n");
+    MSG_Print("engineering community. The\n");
+    MSG_Print("purpose of this program is to validate that the contents\n");
+    MSG_Print("of ASCII device data in a file specified conform to the \n");
+    MSG_Print("IBIS specification.\n");
+    MSG_Print("Usage: %s       <IBS filename>\n", pszName);
+    MSG_Print("     : %s  -ebd <EBD filename>\n", pszName);
+    MSG_Print("     : %s  -pkg <PKG filename>\n", pszName);
+    MSG_Print("Usage: %s  -caution      <IBS filename>\n", pszName);
+    MSG_Print("     : %s  -caution -ebd <EBD filename>\n", pszName);
+    MSG_Print("     : %s  -caution -pkg <PKG filename>\n", pszName);
+}
+
+int MAIN_Run(int argc, char** argv) {
+    MSG_InitOutput();
+    MSG_Print("%s %s\n", BUFLINT, kVersion);
+    static char szUnknown[] = "buflint";
+    char* pszProgram = argc > 0 && argv[0] ? argv[0] : szUnknown;
+    argc = TakeCautionOption(argc, argv);
+
+    int eKind = FILE_KIND_IBS;
+    const char* pszFile = nullptr;
+    if (argc == 2) {
+        pszFile = argv[1];
+    } else if (argc == 3) {
+        if (IsOption(argv[1], "-etc", "-ETC")) {
+            pszFile = argv[2];
+            gbEtcFlag = 1;
+        } else if (IsOption(argv[1], "-ebd", "-EBD")) {
+            eKind = FILE_KIND_EBD, pszFile = argv[2];
+        } else if (IsOption(argv[2], "-ebd", "-EBD")) {
+            eKind = FILE_KIND_EBD, pszFile = argv[1];
+        } else if (IsOption(argv[1], "-pkg", "-PKG")) {
+            eKind = FILE_KIND_PKG, pszFile = argv[2];
+        } else if (IsOption(argv[2], "-pkg", "-PKG")) {
+            eKind = FILE_KIND_PKG, pszFile = argv[1];
+        }
+    }
+    if (!pszFile) {
+        MAIN_PrintUsage(pszProgram);
+        return 1;
+    }
+
+    unsigned long ulLines = 0;
+    const int iClass = CMN_GetIbisVersion(pszFile, ulLines, eKind);
+    if ((iClass == 1 || iClass == 2) && eKind == FILE_KIND_EBD) {
+        MSG_Print("ERROR (line %*lu) - Version not valid for .ebd files.  Exiting.\n", 4, ulLines);
+        return 3;
+    }
+    switch (iClass) {
+        case 1: return LEGACY_Check(argc, argv), 0;
+        case 2:
+        case 3:
+        case 4: MAIN_CheckFile(pszFile, eKind); return 0;
+        default:
+            if (ulLines == 0) return 2;
+            MSG_Print("ERROR (line %*lu) - IBIS Version Cannot Be Determined.  Exiting.\n", 4,
+                      ulLines);
+            return 3;
+    }
+}

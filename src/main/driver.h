@@ -1,0 +1,11 @@
+#pragma once
+// The command line and the run sequence.
+
+// Set by "-etc": enables the checks that need the extended connectivity data.
+extern int gbEtcFlag;
+
+// The program: banner, options, version pre-scan, dispatch; returns the exit status.
+int MAIN_Run(int argc, char** argv);
+void MAIN_PrintUsage(char* pszProgram);
+// In place: drops every directory, then the last extension; returns the name.
+char* CMN_BaseName(char* pszPath);

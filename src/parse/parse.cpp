@@ -1,0 +1,260 @@
+#include "parse/parse.h"
+
+#include <cstring>
+#include <vector>
+
+#include "cmn/cmn.h"
+#include "cmn/string.h"
+#include "main/msg.h"
+#include "parse/route.h"
+
+int giVersionClass = 0;
+int geFileKind = FILE_KIND_IBS;
+
+namespace {
+
+constexpr size_t kLineBuffer = 1024;       // a line holds up to 1023 characters
+constexpr size_t kMaxKeywordLength = 117;
+
+// Everything the line reader remembers while it reads one file.
+struct ParseState {
+    char cCommentChar = '|';
+    KEYWORD_ID eKeyword = NOT_KEY;
+    bool bIbisVerSeen = false;
+    bool bEndSeen = false;
+    bool bTabSeen = false;
+    bool bInSubmodel = false;
+    unsigned long ulLineNumber = 0;
+    std::string szOpenedFileName;
+};
+ParseState gState;
+
+void PARSE_Reset() { gState = ParseState{}; }
+
+// Names of the keyword ids as the tables hold them (blanks as underscores).
+const char* const kKeywordNames[NOT_KEY + 1] = {
+    "IBIS_VER", "COMMENT_CHAR", "FILE_NAME", "FILE_REV", "DATE", "SOURCE", "NOTES",
+    "DISCLAIMER", "COPYRIGHT", "COMPONENT", "MANUFACTURER", "PACKAGE", "PIN", "PACKAGE_MODEL",
+    "PIN_MAPPING", "DIFF_PIN", "SERIES_SWITCH_GROUPS", "SERIES_PIN_MAPPING",
+    "ALTERNATE_PACKAGE_MODELS", "END_ALTERNATE_PACKAGE_MODELS", "NODE_DECLARATIONS",
+    "END_NODE_DECLARATIONS", "CIRCUIT_CALL", "END_CIRCUIT_CALL", "EXTERNAL_CIRCUIT",
+    "END_EXTERNAL_CIRCUIT", "EXTERNAL_MODEL", "END_EXTERNAL_MODEL", "MODEL",
+    "TEMPERATURE_RANGE", "VOLTAGE_RANGE", "PULLUP_REFERENCE", "PULLDOWN_REFERENCE",
+    "POWER_CLAMP_REFERENCE", "GND_CLAMP_REFERENCE", "EXTERNAL_REFERENCE", "PULLDOWN", "PULLUP",
+    "GND_CLAMP", "POWER_CLAMP", "RGND", "RPOWER", "RAC", "CAC", "RAMP", "RISING_WAVEFORM",
+    "FALLING_WAVEFORM", "TTGND", "TTPOWER", "MODEL_SPEC", "RECEIVER_THRESHOLDS",
+    "DRIVER_SCHEDULE", "ON", "OFF", "R_SERIES", "L_SERIES", "RL_SERIES", "C_SERIES",
+    "LC_SERIES", "RC_SERIES", "SERIES_CURRENT", "SERIES_MOSFET", "ADD_SUBMODEL",
+    "DEFINE_PACKAGE_MODEL", "MANUFACTURER", "OEM", "DESCRIPTION", "NUMBER_OF_PINS",
+    "PIN_NUMBERS", "MODEL_DATA", "RESISTANCE_MATRIX", "INDUCTANCE_MATRIX", "CAPACITANCE_MATRIX",
+    "BANDWIDTH", "ROW", "END_MODEL_DATA", "END_PACKAGE_MODEL", "NUMBER_OF_SECTIONS",
+    "BEGIN_BOARD_DESCRIPTION", "MANUFACTURER", "NUMBER_OF_PINS", "PIN_LIST",
+    "PATH_DESCRIPTION", "REFERENCE_DESIGNATOR_MAP", "END_BOARD_DESCRIPTION", "MODEL_SELECTOR",
+    "SUBMODEL", "SUBMODEL_SPEC", "GND_PULSE_TABLE", "POWER_PULSE_TABLE", "PULLDOWN", "PULLUP",
+    "GND_CLAMP", "POWER_CLAMP", "RAMP", "RISING_WAVEFORM", "FALLING_WAVEFORM", "TEST_DATA",
+    "RISING_WAVEFORM_NEAR", "RISING_WAVEFORM_FAR", "FALLING_WAVEFORM_NEAR",
+    "FALLING_WAVEFORM_FAR", "DIFF_RISING_WAVEFORM_NEAR", "DIFF_RISING_WAVEFORM_FAR",
+    "DIFF_FALLING_WAVEFORM_NEAR", "DIFF_FALLING_WAVEFORM_FAR", "TEST_LOAD", "END", "NOT_KEY",
+};
+
+// The first version class whose table holds an id.
+int FirstVersionOf(int iId) {
+    if ((iId >= 18 && iId <= 27) || iId == RECEIVER_THRESHOLDS || (iId >= 97 && iId <= 106))
+        return 4;
+    if (iId == 16 || iId == 17 || iId == EXTERNAL_REFERENCE || (iId >= 47 && iId <= 62) ||
+        (iId >= 77 && iId <= 96))
+        return 3;
+    return 2;
+}
+
+// Ids in ascending order; the version 4 table has [External Circuit] and its
+// end after [Test Load]; every table ends with [Comment Char], [End], NOT_KEY.
+std::vector<KEYWORD_ENTRY> BuildTable(int iVersion) {
+    std::vector<KEYWORD_ENTRY> table;
+    auto add = [&](int iId) { table.push_back({kKeywordNames[iId], static_cast<KEYWORD_ID>(iId)}); };
+    for (int iId = IBIS_VER; iId < END; ++iId) {
+        if (iId == COMMENT_CHAR || (iVersion == 4 && (iId == 24 || iId == 25))) continue;
+        if (FirstVersionOf(iId) <= iVersion) add(iId);
+    }
+    if (iVersion == 4) add(EXTERNAL_CIRCUIT), add(END_EXTERNAL_CIRCUIT);
+    add(COMMENT_CHAR), add(END), add(NOT_KEY);
+    return table;
+}
+
+const std::vector<KEYWORD_ENTRY> kTables[3] = {BuildTable(2), BuildTable(3), BuildTable(4)};
+
+void PrepareLine(char* pLine, size_t& uiLength) {
+    if (uiLength > 0 && pLine[uiLength - 1] == '\n') pLine[--uiLength] = '\0';
+    const size_t uiLimit = giVersionClass < 4 ? 80 : 120;
+    if (uiLength > uiLimit) MSG_ErrorLine("Exceeds %d chararacters.", static_cast<int>(uiLimit));
+    if (!gState.bTabSeen && std::memchr(pLine, '\t', uiLength)) {
+        MSG_WarningLine("IBIS files should not contain tab characters.");
+        gState.bTabSeen = true;
+    }
+}
+
+LINE_KIND ClassifyLine(const char* pLine, const char*& pCursor) {
+    pCursor = CMN_SkipBlanks(pLine);
+    if (*pCursor != '[')
+        return (*pCursor && *pCursor != gState.cCommentChar) ? LINE_DATA : LINE_IGNORED;
+    if (pCursor == pLine) return LINE_KEYWORD;
+    // Text keywords may hold lines that happen to begin with a bracket.
+    if (gState.eKeyword >= SOURCE && gState.eKeyword <= COPYRIGHT) return LINE_DATA;
+    MSG_ErrorLine("Keywords Must Begin In Column 1.");
+    return LINE_KEYWORD;
+}
+
+void SetCommentChar(std::string_view text) {
+    text = CMN_SkipBlanks(text);
+    if (text.size() < 6 || text.substr(1, 5) != "_char") {
+        MSG_ErrorLine("Invalid Comment Character Definition.");
+        return;
+    }
+    const char c = text[0];
+    if (std::strchr("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ[]._/=+-", c)) {
+        MSG_ErrorLine("Invalid Comment Character '%c'.", c);
+        return;
+    }
+    gState.cCommentChar = c;
+    const std::string_view rest = CMN_SkipBlanks(text.substr(6));
+    if (!rest.empty() && rest.front() != c)
+        MSG_ErrorLine("Too Many Line Items For Keyword COMMENT_CHAR.");
+}
+
+void RouteLine(int eKind, LINE_KIND eLine, std::string_view text) {
+    if (giVersionClass <= 2)
+        PARSE_RouteV2(eKind, eLine, text);
+    else if (giVersionClass == 3)
+        PARSE_RouteV3(eKind, eLine, text);
+    else
+        PARSE_RouteV4(eKind, eLine, text);
+}
+
+}  // namespace
+
+unsigned long PARSE_GetLineNumber() { return gState.ulLineNumber; }
+const std::string& PARSE_GetFileName() { return gState.szOpenedFileName; }
+KEYWORD_ID PARSE_GetKeyword() { return gState.eKeyword; }
+void PARSE_SetKeyword(KEYWORD_ID eKeyword) { gState.eKeyword = eKeyword; }
+void PARSE_SetInSubmodel(bool bIn) { gState.bInSubmodel = bIn; }
+
+bool PARSE_MarkIbisVerSeen() {
+    const bool bWasSeen = gState.bIbisVerSeen;
+    gState.bIbisVerSeen = true;
+    return bWasSeen;
+}
+
+const KEYWORD_ENTRY* PARSE_KeywordTable(int iVersionClass) {
+    if (iVersionClass <= 2) return kTables[0].data();
+    return kTables[iVersionClass == 3 ? 1 : 2].data();
+}
+
+int PARSE_FindKeyword(std::string_view text, KEYWORD_ID ePrevious, const KEYWORD_ENTRY* pTable) {
+    const size_t uiClose = text.find(']');
+    if (uiClose == std::string_view::npos) {
+        MSG_ErrorLine("Keyword Missing Ending Bracket (']').");
+        return 0;
+    }
+    const std::string_view keyword = text.substr(1, uiClose - 1);
+    if (keyword.empty() || keyword.size() > kMaxKeywordLength) {
+        MSG_ErrorLine("Invalid Keyword.");
+        return 0;
+    }
+    const KEYWORD_ENTRY* pEntry = pTable;
+    while (pEntry->eId != NOT_KEY && !CMN_KeywordEquals(pEntry->pszName, keyword)) ++pEntry;
+    if (pEntry->eId == NOT_KEY) {
+        char aNormalised[kMaxKeywordLength + 1];
+        for (size_t i = 0; i < keyword.size(); ++i)
+            aNormalised[i] = keyword[i] == ' ' ? '_' : keyword[i];
+        MSG_ErrorLine("Invalid Keyword: %.*s", static_cast<int>(keyword.size()), aNormalised);
+        gState.eKeyword = NOT_KEY;
+        return 0;
+    }
+
+    // Some names mean another keyword in the context they appear in.
+    KEYWORD_ID eId = pEntry->eId;
+    if (eId == MANUFACTURER) {
+        if (ePrevious >= DEFINE_PACKAGE_MODEL && ePrevious <= DESCRIPTION) eId = PKG_MANUFACTURER;
+        if (ePrevious == BEGIN_BOARD_DESCRIPTION || ePrevious == EBD_MANUFACTURER)
+            eId = EBD_MANUFACTURER;
+    }
+    if (eId == NUMBER_OF_PINS && geFileKind == FILE_KIND_EBD) eId = EBD_NUMBER_OF_PINS;
+    if (gState.bInSubmodel) {
+        switch (eId) {
+            case PULLDOWN: eId = SUB_PULLDOWN; break;
+            case PULLUP: eId = SUB_PULLUP; break;
+            case GND_CLAMP: eId = SUB_GND_CLAMP; break;
+            case POWER_CLAMP: eId = SUB_POWER_CLAMP; break;
+            case RAMP: eId = SUB_RAMP; break;
+            case RISING_WAVEFORM: eId = SUB_RISING_WAVEFORM; break;
+            case FALLING_WAVEFORM: eId = SUB_FALLING_WAVEFORM; break;
+            default: break;
+        }
+    }
+    gState.eKeyword = eId;
+    return 1;
+}
+
+void PARSE_HandleEnd(std::string_view text) {
+    CMN_SkipKeyword(text);
+    if (!text.empty()) MSG_ErrorLine("Extraneous data on End keyword line.");
+    gState.bEndSeen = true;
+}
+
+int PARSE_ReadFile(std::string_view szPath, int eKind) {
+    unsigned long ulPreScanned = 0;
+    const int iClass = CMN_GetIbisVersion(szPath, ulPreScanned, eKind);
+    const char* pszChecking = nullptr;
+    switch (iClass) {
+        case 2: pszChecking = "\nChecking %.*s for IBIS 2.1 Compatibility...\n\n"; break;
+        case 3: pszChecking = "\nChecking %.*s for IBIS 3.2 Compatibility...\n\n"; break;
+        case 4: pszChecking = "\nChecking %.*s for IBIS 4.2 Compatibility...\n\n"; break;
+        default:
+            MSG_Error("Could not determine Version for file %.*s", SV_ARG(szPath));
+            return 0;
+    }
+    MSG_Print(pszChecking, SV_ARG(szPath));
+
+    geFileKind = eKind;
+    PARSE_Reset();  // also leaves the submodel context
+
+    CMN_File file;
+    if (!CMN_OpenFile(szPath, eKind, file, gState.szOpenedFileName)) return 0;
+
+    char aLine[kLineBuffer];
+    while (true) {
+        // Messages of the reader already carry the number of the line being read.
+        ++gState.ulLineNumber;
+        const long lLength = CMN_ReadLine(aLine, sizeof aLine, file);
+        if (lLength < 0) {
+            --gState.ulLineNumber;
+            break;
+        }
+        size_t uiLength = static_cast<size_t>(lLength);
+        PrepareLine(aLine, uiLength);
+
+        const char* pCursor = nullptr;
+        const LINE_KIND eLine = ClassifyLine(aLine, pCursor);
+        if (gState.bEndSeen && eLine != LINE_IGNORED) {
+            MSG_ErrorLine("Non-comment line exists after 'End' keyword.");
+            continue;
+        }
+        if (eLine == LINE_KEYWORD && (CMN_EqualNoCaseN(pCursor, "[COMMENT_CHAR]", 14) ||
+                                      CMN_EqualNoCaseN(pCursor, "[COMMENT CHAR]", 14))) {
+            SetCommentChar(pCursor + 14);
+            continue;
+        }
+        if (eLine == LINE_IGNORED) continue;
+
+        std::string_view text(pCursor, static_cast<size_t>(aLine + uiLength - pCursor));
+        const size_t uiComment = text.find(gState.cCommentChar);
+        if (uiComment != std::string_view::npos) text = text.substr(0, uiComment);
+        RouteLine(eKind, eLine, CMN_TrimRight(text));
+    }
+
+    if (!gState.bEndSeen) {
+        MSG_Error("Required keyword 'End' not found.");
+        RouteLine(eKind, LINE_KEYWORD, "[END]");
+    }
+    return 1;
+}

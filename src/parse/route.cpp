@@ -1,0 +1,144 @@
+#include "parse/route.h"
+
+#include "cmn/cmn.h"
+#include "cmn/string.h"
+#include "component/cmpnt.h"
+#include "main/msg.h"
+#include "model/mdl.h"
+#include "root/hdr.h"
+
+namespace {
+
+// The calls a keyword module offers the router. A module that is not part of
+// this build has no calls; its keywords are recognised and pass silently.
+struct MODULE_CALLS {
+    void (*pfnEndKeyword)(KEYWORD_ID eNext);  // its open keyword has ended
+    void (*pfnInit)();                        // a new record starts
+    void (*pfnHandleLine)(LINE_KIND eLine, KEYWORD_ID eKeyword, std::string_view text);
+};
+
+void HeaderInit() {
+    if (PARSE_MarkIbisVerSeen()) MSG_ErrorLine("Duplicate IBIS_Ver keyword.");
+    HDR_Init();
+}
+void ComponentInit() { CMPNT_Init(); }
+void ModelInit() { MDL_Init(); }
+
+const MODULE_CALLS kHeader = {HDR_EndKeyword, HeaderInit, HDR_HandleLine};
+const MODULE_CALLS kComponent = {CMPNT_EndKeyword, ComponentInit, CMPNT_HandleLine};
+const MODULE_CALLS kExternalCircuit = {nullptr, nullptr, nullptr};
+const MODULE_CALLS kModel = {MDL_EndKeyword, ModelInit, MDL_HandleLine};
+const MODULE_CALLS kPackageModel = {nullptr, nullptr, nullptr};
+const MODULE_CALLS kBoard = {nullptr, nullptr, nullptr};
+const MODULE_CALLS kModelSelector = {nullptr, nullptr, nullptr};
+const MODULE_CALLS kSubmodel = {nullptr, nullptr, nullptr};
+const MODULE_CALLS kTestData = {nullptr, nullptr, nullptr};
+const MODULE_CALLS kTestLoad = {nullptr, nullptr, nullptr};
+
+// File kinds a keyword's lines may appear in, as bits.
+constexpr unsigned IBS = 1u << FILE_KIND_IBS;
+constexpr unsigned PKG = 1u << FILE_KIND_PKG;
+constexpr unsigned EBD = 1u << FILE_KIND_EBD;
+constexpr unsigned ANY = IBS | PKG | EBD;
+
+// One row per keyword range and module. aKinds gives, for the version 2, 3
+// and 4 routers, the file kinds in which the lines are routed; 0 means the
+// router does not know the range. eOpens is the keyword of the range that
+// starts a new record (NOT_KEY for none).
+struct ROUTE {
+    KEYWORD_ID eFirst, eLast;
+    const MODULE_CALLS* pModule;
+    unsigned aKinds[3];
+    KEYWORD_ID eOpens;
+};
+
+const ROUTE kRoutes[] = {
+    {IBIS_VER, IBIS_VER, &kHeader, {ANY, ANY, ANY}, IBIS_VER},
+    {FILE_NAME, COPYRIGHT, &kHeader, {ANY, ANY, ANY}, NOT_KEY},
+    {COMPONENT, DIFF_PIN, &kComponent, {IBS, IBS, IBS}, COMPONENT},
+    {SERIES_SWITCH_GROUPS, SERIES_PIN_MAPPING, &kComponent, {0, IBS, IBS}, NOT_KEY},
+    {ALTERNATE_PACKAGE_MODELS, END_CIRCUIT_CALL, &kComponent, {0, 0, IBS}, NOT_KEY},
+    {EXTERNAL_CIRCUIT, END_EXTERNAL_CIRCUIT, &kExternalCircuit, {0, 0, IBS}, EXTERNAL_CIRCUIT},
+    {EXTERNAL_MODEL, END_EXTERNAL_MODEL, &kModel, {0, 0, IBS}, NOT_KEY},
+    {MODEL, GND_CLAMP_REFERENCE, &kModel, {IBS, IBS, IBS}, MODEL},
+    {EXTERNAL_REFERENCE, EXTERNAL_REFERENCE, &kModel, {0, IBS, IBS}, NOT_KEY},
+    {PULLDOWN, FALLING_WAVEFORM, &kModel, {IBS, IBS, IBS}, NOT_KEY},
+    {TTGND, MODEL_SPEC, &kModel, {0, IBS, IBS}, NOT_KEY},
+    {RECEIVER_THRESHOLDS, RECEIVER_THRESHOLDS, &kModel, {0, 0, IBS}, NOT_KEY},
+    {DRIVER_SCHEDULE, ADD_SUBMODEL, &kModel, {0, IBS, IBS}, NOT_KEY},
+    {DEFINE_PACKAGE_MODEL, END_PACKAGE_MODEL, &kPackageModel, {ANY, IBS | PKG, IBS | PKG},
+     DEFINE_PACKAGE_MODEL},
+    {NUMBER_OF_SECTIONS, NUMBER_OF_SECTIONS, &kPackageModel, {0, IBS | PKG, IBS | PKG}, NOT_KEY},
+    {BEGIN_BOARD_DESCRIPTION, END_BOARD_DESCRIPTION, &kBoard, {0, EBD, EBD},
+     BEGIN_BOARD_DESCRIPTION},
+    {MODEL_SELECTOR, MODEL_SELECTOR, &kModelSelector, {0, IBS, IBS}, MODEL_SELECTOR},
+    {SUBMODEL, SUB_FALLING_WAVEFORM, &kSubmodel, {0, IBS, IBS}, SUBMODEL},
+    {TEST_DATA, DIFF_FALLING_WAVEFORM_FAR, &kTestData, {0, 0, IBS}, TEST_DATA},
+    {TEST_LOAD, TEST_LOAD, &kTestLoad, {0, 0, IBS}, TEST_LOAD},
+};
+
+const ROUTE* FindRoute(KEYWORD_ID eId, int iVersion) {
+    for (const ROUTE& route : kRoutes)
+        if (eId >= route.eFirst && eId <= route.eLast)
+            return route.aKinds[iVersion - 2] ? &route : nullptr;
+    return nullptr;
+}
+
+void Route(int iVersion, int eKind, LINE_KIND eLine, std::string_view text) {
+    if (eLine == LINE_KEYWORD) {
+        const KEYWORD_ID ePrevious = PARSE_GetKeyword();
+        if (!PARSE_FindKeyword(text, ePrevious, PARSE_KeywordTable(iVersion))) {
+            // The module of the previous keyword is not told: its keyword stays
+            // unfinished until a later keyword of another module closes it.
+            PARSE_SetKeyword(NOT_KEY);
+            return;
+        }
+        const KEYWORD_ID eNew = PARSE_GetKeyword();
+        if (const ROUTE* pOpen = FindRoute(ePrevious, iVersion);
+            pOpen && pOpen->pModule->pfnEndKeyword)
+            pOpen->pModule->pfnEndKeyword(eNew);
+        if (const ROUTE* pNew = FindRoute(eNew, iVersion); pNew && pNew->eOpens == eNew) {
+            const unsigned uiKinds = pNew->aKinds[iVersion - 2];
+            if (uiKinds & (1u << eKind)) {
+                if (pNew->pModule->pfnInit) pNew->pModule->pfnInit();
+            } else if (iVersion == 2 || eKind == FILE_KIND_PKG) {
+                MSG_ErrorLine("Illegal keyword for a '.pkg' file.");
+            } else {
+                MSG_ErrorLine(eKind == FILE_KIND_IBS ? "Illegal keyword for a '.ibs' file."
+                                                     : "Illegal keyword for a '.ebd' file.");
+            }
+        }
+    }
+
+    const KEYWORD_ID eOpen = PARSE_GetKeyword();
+    if (eOpen == END) {
+        PARSE_HandleEnd(text);
+        return;
+    }
+    if (eOpen == NOT_KEY) {
+        MSG_ErrorLine("Data for unknown keyword.\n%.*s", SV_ARG(text));
+        return;
+    }
+    const ROUTE* pRoute = FindRoute(eOpen, iVersion);
+    if (!pRoute) {
+        MSG_BugLine("%s:%d:Unknown current keyword.", "parse", __LINE__);
+        return;
+    }
+    // The submodel context lasts from [Submodel] to the next [Model].
+    if (iVersion >= 3 && eOpen == MODEL) PARSE_SetInSubmodel(false);
+    if (iVersion >= 3 && eOpen == SUBMODEL) PARSE_SetInSubmodel(true);
+    if ((pRoute->aKinds[iVersion - 2] & (1u << eKind)) && pRoute->pModule->pfnHandleLine)
+        pRoute->pModule->pfnHandleLine(eLine, eOpen, text);
+}
+
+}  // namespace
+
+void PARSE_RouteV2(int eKind, LINE_KIND eLine, std::string_view text) {
+    Route(2, eKind, eLine, text);
+}
+void PARSE_RouteV3(int eKind, LINE_KIND eLine, std::string_view text) {
+    Route(3, eKind, eLine, text);
+}
+void PARSE_RouteV4(int eKind, LINE_KIND eLine, std::string_view text) {
+    Route(4, eKind, eLine, text);
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Routing of keyword and data lines to the modules that own them, by version
+// class and file kind.
+#include <string_view>
+
+#include "parse/parse.h"
+
+void PARSE_RouteV2(int eKind, LINE_KIND eLine, std::string_view text);
+void PARSE_RouteV3(int eKind, LINE_KIND eLine, std::string_view text);
+void PARSE_RouteV4(int eKind, LINE_KIND eLine, std::string_view text);

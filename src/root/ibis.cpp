@@ -1,0 +1,75 @@
+#include "root/ibis.h"
+
+#include <algorithm>
+
+#include "cmn/cmn.h"
+#include "component/cmpnt.h"
+#include "main/msg.h"
+#include "model/mdl.h"
+#include "parse/parse.h"
+#include "root/hdr.h"
+
+namespace {
+// The root stack: the last root is current. A board description check pushes
+// a root for each file it refers to while its own root waits below.
+std::vector<std::unique_ptr<IBIS>> gRoots;
+}  // namespace
+
+IBIS::IBIS() = default;
+IBIS::~IBIS() = default;
+
+IBIS* IBIS_Create() {
+    gRoots.push_back(std::make_unique<IBIS>());
+    return gRoots.back().get();
+}
+
+IBIS* IBIS_Get() { return gRoots.empty() ? nullptr : gRoots.back().get(); }
+
+void IBIS_Destroy(IBIS* pIbis) {
+    auto it = std::find_if(gRoots.begin(), gRoots.end(),
+                           [pIbis](const std::unique_ptr<IBIS>& p) { return p.get() == pIbis; });
+    if (it != gRoots.end()) gRoots.erase(it);
+}
+
+void IBIS_AddHeader(IBIS& ibis, std::unique_ptr<HDR> pHdr) {
+    ibis.pHeaders.push_back(std::move(pHdr));
+}
+void IBIS_AddComponent(IBIS& ibis, std::unique_ptr<CMPNT> pCmpnt) {
+    ibis.pComponents.push_back(std::move(pCmpnt));
+}
+void IBIS_AddModel(IBIS& ibis, std::unique_ptr<MDL> pMdl) {
+    ibis.pModels.push_back(std::move(pMdl));
+}
+
+void MAIN_CheckFile(std::string_view szPath, int eKind) {
+    if (!IBIS_Create()) {
+        MSG_Error("Unable to create IBIS.");
+        return;
+    }
+    PARSE_ReadFile(szPath.substr(0, CMN_MAX_PATH - 1), eKind);
+    MAIN_PostParseChecks(eKind, 0);
+    MAIN_FinishFile();
+}
+
+void MAIN_PostParseChecks(int eKind, int bNested) {
+    if (eKind == FILE_KIND_IBS)
+        MAIN_CheckIbsFile();
+    else
+        MAIN_CheckEbdFile(bNested);
+}
+
+void MAIN_CheckIbsFile() {
+    IBIS* pIbis = IBIS_Get();
+    if (!pIbis) return;
+    if (!pIbis->pComponents.empty())
+        CMPNT_Check(*pIbis);
+    else
+        MSG_Error("Required keyword 'Component' not found.");
+}
+
+void MAIN_CheckEbdFile(int /*bNested*/) {}
+
+void MAIN_FinishFile() {
+    IBIS_Destroy(IBIS_Get());
+    MSG_PrintSummary();
+}
