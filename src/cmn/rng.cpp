@@ -1,0 +1,86 @@
+#include "cmn/rng.h"
+
+#include "main/msg.h"
+
+namespace {
+const char* const kCornerLabels[] = {"Typical", "Minimum", "Maximum"};
+const char* const kCornerWords[] = {"typical", "minimum", "maximum"};
+
+void ReportMissing(unsigned uiFound, unsigned uiExpected, const char* pszName) {
+    // The corners a short line lacks are named from the first missing one on.
+    const unsigned uiCorners = uiExpected == 4 ? uiFound - 1 : uiFound;
+    for (unsigned i = uiCorners; i < 3; ++i)
+        MSG_ErrorLine("No %s Value Was Provided for %s", kCornerWords[i], pszName);
+}
+}  // namespace
+
+const char* RNG_CornerName(int eCorner) {
+    switch (eCorner) {
+        case CORNER_TYP: return "TYP";
+        case CORNER_MIN: return "MIN";
+        case CORNER_MAX: return "MAX";
+        default: return "UNK";
+    }
+}
+
+const RNG_ENTRY& RNG::Corner(int eCorner) const {
+    return eCorner == CORNER_MIN ? min : eCorner == CORNER_MAX ? max : typ;
+}
+
+int RNG_Parse(std::string_view text, const char* pszName, RNG& rng) {
+    ITEMS items;
+    CMN_SplitItems(text, 3, items);
+    if (items.uiFound >= 1 && items.uiFound < 3)
+        ReportMissing(items.uiFound, 3, pszName);
+    else if (items.uiFound != 3)
+        MSG_ErrorLine("Incorrect Number of Line Items (%d) For %s: Expecting %d",
+                      static_cast<int>(items.uiFound), pszName, 3);
+
+    rng = RNG{};
+    RNG_ENTRY* aEntries[] = {&rng.typ, &rng.min, &rng.max};
+    int iResult = 1;
+    for (unsigned i = 0; i < 3; ++i)
+        if (!CMN_ParseValue(items.Get(i), pszName, kCornerLabels[i], aEntries[i]->dValue,
+                            aEntries[i]->eState))
+            iResult = 0;
+
+    // The minimum may be the larger number (negative quantities); only a
+    // typical value outside both bounds is suspicious.
+    if (rng.typ.IsNumber() && rng.min.IsNumber() && rng.max.IsNumber()) {
+        const double t = rng.typ.dValue;
+        if ((t < rng.min.dValue && t < rng.max.dValue) ||
+            (t > rng.min.dValue && t > rng.max.dValue))
+            MSG_WarningLine("Typ value is not in between Min and Max ");
+    }
+    return iResult;
+}
+
+int RNGP_Parse(std::string_view text, const char* pszTable, const char* pszFirst, RNGP& row) {
+    ITEMS items;
+    CMN_SplitItems(text, 4, items);
+    if (items.uiFound >= 1 && items.uiFound < 4)
+        ReportMissing(items.uiFound, 4, pszTable);
+    else if (items.uiFound != 4)
+        MSG_ErrorLine("Incorrect Number of Line Items (%d) For %s: Expecting %d",
+                      static_cast<int>(items.uiFound), pszTable, 4);
+
+    row = RNGP{};
+    CMN_ParseValue(items.Get(0), pszTable, pszFirst, row.first.dValue, row.first.eState);
+    RNG_ENTRY* aEntries[] = {&row.typ, &row.min, &row.max};
+    for (unsigned i = 0; i < 3; ++i)
+        CMN_ParseValue(items.Get(i + 1), pszTable, kCornerLabels[i], aEntries[i]->dValue,
+                       aEntries[i]->eState);
+    return 1;
+}
+
+unsigned RNGP_Append(RNGP_TABLE& table, const RNGP& row, bool bRepeatCheck) {
+    // -0.0 and 0.0 are the same real.
+    const double dKey = row.first.dValue == 0.0 ? 0.0 : row.first.dValue;
+    unsigned& uiEarlier = table.firstColumnCounts[dKey];
+    if (bRepeatCheck)
+        for (unsigned i = 0; i < uiEarlier; ++i)
+            MSG_WarningLine("Value %e repeated in the First Column", row.first.dValue);
+    ++uiEarlier;
+    table.rows.push_back(row);
+    return static_cast<unsigned>(table.rows.size());
+}
