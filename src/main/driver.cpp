@@ -42,28 +42,31 @@ char* CMN_BaseName(char* pszPath) {
     return pszName;
 }
 
+// The program's name is reduced in place before each line that shows it, so a
+// name with several periods loses one more extension on every line.
 void MAIN_PrintUsage(char* pszProgram) {
-    const char* pszName = CMN_BaseName(pszProgram);
     MSG_Print("\nIBISfile validation:\n");
     MSG_Print("This program has been provided free to the electrical\n");
     MSG_Print("engineering community. The\n");
     MSG_Print("purpose of this program is to validate that the contents\n");
     MSG_Print("of ASCII device data in a file specified conform to the \n");
     MSG_Print("IBIS specification.\n");
-    MSG_Print("Usage: %s       <IBS filename>\n", pszName);
-    MSG_Print("     : %s  -ebd <EBD filename>\n", pszName);
-    MSG_Print("     : %s  -pkg <PKG filename>\n", pszName);
-    MSG_Print("Usage: %s  -caution      <IBS filename>\n", pszName);
-    MSG_Print("     : %s  -caution -ebd <EBD filename>\n", pszName);
-    MSG_Print("     : %s  -caution -pkg <PKG filename>\n", pszName);
+    MSG_Print("Usage: %s       <IBS filename>\n", CMN_BaseName(pszProgram));
+    MSG_Print("     : %s  -ebd <EBD filename>\n", CMN_BaseName(pszProgram));
+    MSG_Print("     : %s  -pkg <PKG filename>\n", CMN_BaseName(pszProgram));
+    MSG_Print("Usage: %s  -caution      <IBS filename>\n", CMN_BaseName(pszProgram));
+    MSG_Print("     : %s  -caution -ebd <EBD filename>\n", CMN_BaseName(pszProgram));
+    MSG_Print("     : %s  -caution -pkg <PKG filename>\n", CMN_BaseName(pszProgram));
 }
 
 int MAIN_Run(int argc, char** argv) {
     MSG_InitOutput();
     MSG_Print("%s %s\n", BUFLINT, kVersion);
-    static char szUnknown[] = "buflint";
-    char* pszProgram = argc > 0 && argv[0] ? argv[0] : szUnknown;
     argc = TakeCautionOption(argc, argv);
+    // The usage names whatever stands first once the caution option is gone;
+    // a program called "-caution" has given its place to the next argument.
+    static char szUnknown[] = "buflint";
+    char* pszProgram = argc > 0 ? argv[0] : szUnknown;
 
     int eKind = FILE_KIND_IBS;
     const char* pszFile = nullptr;
