@@ -34,6 +34,7 @@ ParseState gState;
 void PARSE_Reset() { gState = ParseState{}; }
 
 // Names of the keyword ids as the tables hold them (blanks as underscores).
+// clang-format off
 const char* const kKeywordNames[] = {
     "IBIS_VER", "COMMENT_CHAR", "FILE_NAME", "FILE_REV", "DATE", "SOURCE", "NOTES",
     "DISCLAIMER", "COPYRIGHT", "COMPONENT", "MANUFACTURER", "PACKAGE", "PIN", "PACKAGE_MODEL",
@@ -58,6 +59,7 @@ const char* const kKeywordNames[] = {
     "FALLING_WAVEFORM_FAR", "DIFF_RISING_WAVEFORM_NEAR", "DIFF_RISING_WAVEFORM_FAR",
     "DIFF_FALLING_WAVEFORM_NEAR", "DIFF_FALLING_WAVEFORM_FAR", "TEST_LOAD", "END", "NOT_KEY",
 };
+// clang-format on
 static_assert(std::size(kKeywordNames) == NOT_KEY + 1, "one name per keyword id");
 
 // The first version class whose table holds an id.

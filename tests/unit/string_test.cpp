@@ -1,3 +1,5 @@
+#include "cmn/string.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -6,8 +8,6 @@
 #include <limits>
 #include <string>
 #include <vector>
-
-#include "cmn/string.h"
 
 namespace {
 
@@ -100,8 +100,8 @@ TEST(NumberReader, GetValueOrNAAcceptsNAInAnyCase) {
 }
 
 TEST(NumberReader, GetValueOrNAPassesOtherTextToTheNumberReader) {
-    const NumberCase kCases[] = {{"NAN", 0, 0}, {"N/A", 0, 0}, {"NA1", 0, 0},
-                                 {"3m", 1, 3e-3}, {"5pF2", 2, 5e-12}};
+    const NumberCase kCases[] = {
+        {"NAN", 0, 0}, {"N/A", 0, 0}, {"NA1", 0, 0}, {"3m", 1, 3e-3}, {"5pF2", 2, 5e-12}};
     for (const NumberCase& c : kCases) {
         SCOPED_TRACE(c.pszText);
         double dValue = 0.0;
@@ -137,7 +137,8 @@ TEST(NumberReader, ParseValueStatesAndMessages) {
         int eState = -1;
         std::fflush(stdout);
         testing::internal::CaptureStdout();
-        const int iResult = CMN_ParseValue(c.pszText ? &text : nullptr, "Pin", "R_pin", dValue, eState);
+        const int iResult =
+            CMN_ParseValue(c.pszText ? &text : nullptr, "Pin", "R_pin", dValue, eState);
         std::fflush(stdout);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.pszOutput);
         EXPECT_EQ(iResult, c.iResult);
