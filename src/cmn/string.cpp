@@ -152,7 +152,7 @@ std::string_view CMN_TrimRight(std::string_view text) {
 }
 
 int CMN_SplitItems(std::string_view text, unsigned uiMax, ITEMS& items, char cDelimiter) {
-    CMN_ASSERT(uiMax <= CMN_MAX_ITEMS, "cmn");
+    if (uiMax > CMN_MAX_ITEMS) uiMax = CMN_MAX_ITEMS;
     items.uiMax = uiMax;
     items.uiKept = 0;
     items.uiFound = 0;

@@ -211,6 +211,22 @@ TEST(Items, SplitItems) {
     }
 }
 
+// The longest line holds 512 one-letter items; all can be kept, and asking
+// for more than the record holds keeps what it can.
+TEST(Items, EveryItemOfTheLongestLineCanBeKept) {
+    std::string szLine;
+    for (int i = 0; i < 512; ++i) szLine += i == 0 ? "a" : " b";
+    ASSERT_EQ(szLine.size(), 1023u);
+    ITEMS items;
+    ASSERT_EQ(CMN_SplitItems(szLine, CMN_MAX_ITEMS, items), 1);
+    EXPECT_EQ(items.uiKept, 512u);
+    EXPECT_EQ(*items.Get(511), "b");
+    ASSERT_EQ(CMN_SplitItems(szLine + " c", 100000, items), 1);
+    EXPECT_EQ(items.uiMax, CMN_MAX_ITEMS);
+    EXPECT_EQ(items.uiKept, CMN_MAX_ITEMS);
+    EXPECT_EQ(items.uiFound, 513u);
+}
+
 TEST(Items, ResplittingForgetsTheEarlierLine) {
     ITEMS items;
     CMN_SplitItems("a b c d", 4, items);
