@@ -2,7 +2,8 @@
 
 #include <cctype>
 #include <charconv>
-#include <cstdlib>
+#include <climits>
+#include <limits>
 
 #include "main/msg.h"
 #include "parse/parse.h"
@@ -47,16 +48,46 @@ size_t ScanDecimal(std::string_view text) {
     return i;
 }
 
+// A decimal number too large or too small for a double becomes infinity or
+// zero, as the usual conversion of decimal text does. Which one follows from
+// the power of ten of its leading significant digit.
+double OutOfRange(std::string_view number) {
+    const bool bNegative = number.front() == '-';
+    size_t i = (number.front() == '+' || bNegative) ? 1 : 0;
+    long lMagnitude = 0;
+    bool bSignificant = false;
+    for (; i < number.size() && IsDigit(number[i]); ++i) {
+        if (bSignificant) ++lMagnitude;
+        if (number[i] != '0') bSignificant = true;
+    }
+    if (i < number.size() && number[i] == '.') {
+        for (++i; i < number.size() && IsDigit(number[i]); ++i) {
+            if (bSignificant) break;
+            --lMagnitude;
+            if (number[i] != '0') bSignificant = true;
+        }
+        while (i < number.size() && IsDigit(number[i])) ++i;
+    }
+    long lExponent = 0;
+    if (i < number.size()) {  // the exponent: 'e', an optional sign, digits
+        ++i;
+        const bool bNegativeExponent = number[i] == '-';
+        if (number[i] == '+' || number[i] == '-') ++i;
+        for (; i < number.size(); ++i)
+            if (lExponent < 100000) lExponent = lExponent * 10 + (number[i] - '0');
+        if (bNegativeExponent) lExponent = -lExponent;
+    }
+    const double dResult =
+        lMagnitude + lExponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    return bNegative ? -dResult : dResult;
+}
+
 double ConvertDecimal(std::string_view number) {
     std::string_view digits = number;
-    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    if (digits.front() == '+') digits.remove_prefix(1);
     double dValue = 0.0;
     const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), dValue);
-    if (result.ec == std::errc()) return dValue;
-    // Out of range: overflow goes to infinity and underflow to zero, as the
-    // usual conversion of decimal text does.
-    const std::string szCopy(number);
-    return std::strtod(szCopy.c_str(), nullptr);
+    return result.ec == std::errc() ? dValue : OutOfRange(number);
 }
 
 }  // namespace
@@ -121,7 +152,7 @@ std::string_view CMN_TrimRight(std::string_view text) {
 }
 
 int CMN_SplitItems(std::string_view text, unsigned uiMax, ITEMS& items, char cDelimiter) {
-    CMN_ASSERT(uiMax <= CMN_MAX_ITEMS, "cmn");
+    if (uiMax > CMN_MAX_ITEMS) uiMax = CMN_MAX_ITEMS;
     items.uiMax = uiMax;
     items.uiKept = 0;
     items.uiFound = 0;
@@ -200,10 +231,15 @@ int CMN_ParseValue(const std::string_view* pText, const char* pszQuantity, const
 }
 
 int CMN_StringToUnsigned(std::string_view text, unsigned long& ulValue) {
-    if (text.empty() || text.front() == '-' || !IsDigit(text.front())) return 0;
+    if (text.empty() || !IsDigit(text.front())) return 0;
     size_t i = 0;
     unsigned long ulResult = 0;
-    while (i < text.size() && IsDigit(text[i])) ulResult = ulResult * 10 + (text[i++] - '0');
+    // A count too large to hold stays at the largest value rather than wrapping
+    // round to a small one.
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+        const unsigned long ulDigit = static_cast<unsigned long>(text[i] - '0');
+        ulResult = ulResult > (ULONG_MAX - ulDigit) / 10 ? ULONG_MAX : ulResult * 10 + ulDigit;
+    }
     ulValue = ulResult;
     return i == text.size() ? 1 : 2;
 }

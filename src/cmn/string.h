@@ -29,8 +29,9 @@ std::string_view CMN_SkipToken(std::string_view text);
 int CMN_SkipKeyword(std::string_view& text);
 std::string_view CMN_TrimRight(std::string_view text);
 
-// The items of a line, as views into the text that was split.
-constexpr unsigned CMN_MAX_ITEMS = 16;
+// The items of a line, as views into the text that was split. A line of 1023
+// characters holds at most 512 items, so every item of any line can be kept.
+constexpr unsigned CMN_MAX_ITEMS = 512;
 struct ITEMS {
     unsigned uiMax = 0;    // the most items to keep
     unsigned uiKept = 0;   // items kept, at most uiMax
@@ -42,7 +43,8 @@ struct ITEMS {
 };
 
 // Items end at white space, at the end of the text or at the delimiter; a
-// delimiter that starts an item is an item by itself.
+// delimiter that starts an item is an item by itself. At most uiMax items are
+// kept (no more than CMN_MAX_ITEMS); all are counted.
 int CMN_SplitItems(std::string_view text, unsigned uiMax, ITEMS& items, char cDelimiter = '\0');
 
 // Presence of a value beside it in a record.

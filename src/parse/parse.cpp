@@ -1,6 +1,7 @@
 #include "parse/parse.h"
 
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "cmn/cmn.h"
@@ -24,6 +25,7 @@ struct ParseState {
     bool bEndSeen = false;
     bool bTabSeen = false;
     bool bInSubmodel = false;
+    bool bGroupOpen = false;
     unsigned long ulLineNumber = 0;
     std::string szOpenedFileName;
 };
@@ -32,7 +34,8 @@ ParseState gState;
 void PARSE_Reset() { gState = ParseState{}; }
 
 // Names of the keyword ids as the tables hold them (blanks as underscores).
-const char* const kKeywordNames[NOT_KEY + 1] = {
+// clang-format off
+const char* const kKeywordNames[] = {
     "IBIS_VER", "COMMENT_CHAR", "FILE_NAME", "FILE_REV", "DATE", "SOURCE", "NOTES",
     "DISCLAIMER", "COPYRIGHT", "COMPONENT", "MANUFACTURER", "PACKAGE", "PIN", "PACKAGE_MODEL",
     "PIN_MAPPING", "DIFF_PIN", "SERIES_SWITCH_GROUPS", "SERIES_PIN_MAPPING",
@@ -56,6 +59,8 @@ const char* const kKeywordNames[NOT_KEY + 1] = {
     "FALLING_WAVEFORM_FAR", "DIFF_RISING_WAVEFORM_NEAR", "DIFF_RISING_WAVEFORM_FAR",
     "DIFF_FALLING_WAVEFORM_NEAR", "DIFF_FALLING_WAVEFORM_FAR", "TEST_LOAD", "END", "NOT_KEY",
 };
+// clang-format on
+static_assert(std::size(kKeywordNames) == NOT_KEY + 1, "one name per keyword id");
 
 // The first version class whose table holds an id.
 int FirstVersionOf(int iId) {
@@ -137,6 +142,8 @@ const std::string& PARSE_GetFileName() { return gState.szOpenedFileName; }
 KEYWORD_ID PARSE_GetKeyword() { return gState.eKeyword; }
 void PARSE_SetKeyword(KEYWORD_ID eKeyword) { gState.eKeyword = eKeyword; }
 void PARSE_SetInSubmodel(bool bIn) { gState.bInSubmodel = bIn; }
+void PARSE_SetGroupOpen(bool bOpen) { gState.bGroupOpen = bOpen; }
+bool PARSE_IsGroupOpen() { return gState.bGroupOpen; }
 
 bool PARSE_MarkIbisVerSeen() {
     const bool bWasSeen = gState.bIbisVerSeen;

@@ -151,3 +151,9 @@ void PARSE_HandleEnd(std::string_view text);
 void PARSE_SetInSubmodel(bool bIn);
 // An [IBIS Ver] keyword has been routed in this file; returns the old value.
 bool PARSE_MarkIbisVerSeen();
+
+// A [Series Switch Groups] group line that ended before its closing "/" leaves
+// the group open; the component reader sets and clears this, and the router
+// reports a keyword that arrives while a group is still open.
+void PARSE_SetGroupOpen(bool bOpen);
+bool PARSE_IsGroupOpen();

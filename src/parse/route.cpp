@@ -85,6 +85,11 @@ const ROUTE* FindRoute(KEYWORD_ID eId, int iVersion) {
 }
 
 void Route(int iVersion, int eKind, LINE_KIND eLine, std::string_view text) {
+    // Any keyword ends a switch group still waiting for its "/", valid or not.
+    if (iVersion >= 3 && eLine == LINE_KEYWORD && PARSE_IsGroupOpen()) {
+        MSG_ErrorLine("Previous keyword not terminated properly. Possibly missing a \"/\"\n");
+        PARSE_SetGroupOpen(false);
+    }
     if (eLine == LINE_KEYWORD) {
         const KEYWORD_ID ePrevious = PARSE_GetKeyword();
         if (!PARSE_FindKeyword(text, ePrevious, PARSE_KeywordTable(iVersion))) {

@@ -47,8 +47,9 @@ void VersionRule(std::string_view arg) {
     MSG_ErrorLine("Illegal IBIS_Version '%.*s'.", SV_ARG(arg));
 }
 
+// Letters, digits and the punctuation that DOS allows in a file name.
 bool IsDosCharacter(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) ||
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
            (c != '\0' && std::strchr("!#$%&'()-.@^_{}~`", c));
 }
 

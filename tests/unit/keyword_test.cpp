@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "cmn/cmn.h"
+#include "parse/parse.h"
+#include "parse/route.h"
+
+namespace {
+
+// Recognises one keyword line and returns the id it opened, or NOT_KEY when
+// it was refused; the refusal message goes to szOutput.
+KEYWORD_ID Recognise(const char* pszLine, KEYWORD_ID ePrevious, int iVersion,
+                     std::string* pszOutput = nullptr) {
+    PARSE_SetKeyword(ePrevious);
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    const int iFound = PARSE_FindKeyword(pszLine, ePrevious, PARSE_KeywordTable(iVersion));
+    std::fflush(stdout);
+    const std::string szOutput = testing::internal::GetCapturedStdout();
+    if (pszOutput) *pszOutput = szOutput;
+    return iFound ? PARSE_GetKeyword() : NOT_KEY;
+}
+
+struct Fixture : testing::Test {
+    void SetUp() override {
+        geFileKind = FILE_KIND_IBS;
+        PARSE_SetInSubmodel(false);
+    }
+    void TearDown() override {
+        geFileKind = FILE_KIND_IBS;
+        PARSE_SetInSubmodel(false);
+    }
+};
+
+// Which version tables hold a keyword.
+struct VersionCase {
+    const char* pszLine;
+    KEYWORD_ID eId;
+    bool aKnown[3];  // versions 2, 3, 4
+};
+
+using KeywordTables = Fixture;
+
+TEST_F(KeywordTables, KeywordsExistFromTheirVersionOn) {
+    const VersionCase kCases[] = {
+        {"[IBIS Ver]", IBIS_VER, {true, true, true}},
+        {"[Diff Pin]", DIFF_PIN, {true, true, true}},
+        {"[Series Pin Mapping]", SERIES_PIN_MAPPING, {false, true, true}},
+        {"[Alternate Package Models]", ALTERNATE_PACKAGE_MODELS, {false, false, true}},
+        {"[External Circuit]", EXTERNAL_CIRCUIT, {false, false, true}},
+        {"[End External Model]", END_EXTERNAL_MODEL, {false, false, true}},
+        {"[External Reference]", EXTERNAL_REFERENCE, {false, true, true}},
+        {"[Falling Waveform]", FALLING_WAVEFORM, {true, true, true}},
+        {"[Model Spec]", MODEL_SPEC, {false, true, true}},
+        {"[Receiver Thresholds]", RECEIVER_THRESHOLDS, {false, false, true}},
+        {"[Add Submodel]", ADD_SUBMODEL, {false, true, true}},
+        {"[End Package Model]", END_PACKAGE_MODEL, {true, true, true}},
+        {"[Number Of Sections]", NUMBER_OF_SECTIONS, {false, true, true}},
+        {"[Begin Board Description]", BEGIN_BOARD_DESCRIPTION, {false, true, true}},
+        {"[Power Pulse Table]", POWER_PULSE_TABLE, {false, true, true}},
+        {"[Diff Falling Waveform Far]", DIFF_FALLING_WAVEFORM_FAR, {false, false, true}},
+        {"[Test Load]", TEST_LOAD, {false, false, true}},
+        {"[End]", END, {true, true, true}},
+    };
+    for (const VersionCase& c : kCases) {
+        for (int iVersion = 2; iVersion <= 4; ++iVersion) {
+            SCOPED_TRACE(std::string(c.pszLine) + " in version " + std::to_string(iVersion));
+            EXPECT_EQ(Recognise(c.pszLine, NOT_KEY, iVersion),
+                      c.aKnown[iVersion - 2] ? c.eId : NOT_KEY);
+        }
+    }
+}
+
+TEST_F(KeywordTables, EveryTableEndsWithCommentCharEndAndTheEndMark) {
+    for (int iVersion = 2; iVersion <= 4; ++iVersion) {
+        const KEYWORD_ENTRY* p = PARSE_KeywordTable(iVersion);
+        while (p->eId != NOT_KEY) ++p;
+        EXPECT_STREQ(p->pszName, "NOT_KEY");
+        EXPECT_EQ(p[-1].eId, END);
+        EXPECT_EQ(p[-2].eId, COMMENT_CHAR);
+    }
+}
+
+TEST_F(KeywordTables, RefusalsNameTheKeywordAsNormalised) {
+    std::string szOutput;
+    EXPECT_EQ(Recognise("[model  spec]", NOT_KEY, 4, &szOutput), NOT_KEY);
+    EXPECT_EQ(szOutput, "ERROR (line    0) - Invalid Keyword: model__spec\n");
+    EXPECT_EQ(PARSE_GetKeyword(), NOT_KEY);
+    EXPECT_EQ(Recognise("[Not Key]", NOT_KEY, 4, &szOutput), NOT_KEY);
+    EXPECT_EQ(szOutput, "ERROR (line    0) - Invalid Keyword: Not_Key\n");
+
+    const std::string szLongest = "[" + std::string(117, 'x') + "]";
+    EXPECT_EQ(Recognise(szLongest.c_str(), NOT_KEY, 4, &szOutput), NOT_KEY);
+    EXPECT_EQ(szOutput, "ERROR (line    0) - Invalid Keyword: " + std::string(117, 'x') + "\n");
+    const std::string szTooLong = "[" + std::string(118, 'x') + "]";
+    EXPECT_EQ(Recognise(szTooLong.c_str(), NOT_KEY, 4, &szOutput), NOT_KEY);
+    EXPECT_EQ(szOutput, "ERROR (line    0) - Invalid Keyword.\n");
+}
+
+// The same name means another keyword in another context.
+struct ContextCase {
+    const char* pszLine;
+    KEYWORD_ID ePrevious;
+    int eFileKind;
+    bool bInSubmodel;
+    KEYWORD_ID eExpected;
+};
+
+using KeywordContext = Fixture;
+
+TEST_F(KeywordContext, ManufacturerPinsAndSubmodelCurves) {
+    const ContextCase kCases[] = {
+        {"[Manufacturer]", COMPONENT, FILE_KIND_IBS, false, MANUFACTURER},
+        {"[Manufacturer]", DEFINE_PACKAGE_MODEL, FILE_KIND_IBS, false, PKG_MANUFACTURER},
+        {"[Manufacturer]", DESCRIPTION, FILE_KIND_PKG, false, PKG_MANUFACTURER},
+        {"[Manufacturer]", NUMBER_OF_PINS, FILE_KIND_PKG, false, MANUFACTURER},
+        {"[Manufacturer]", BEGIN_BOARD_DESCRIPTION, FILE_KIND_EBD, false, EBD_MANUFACTURER},
+        {"[Manufacturer]", EBD_MANUFACTURER, FILE_KIND_EBD, false, EBD_MANUFACTURER},
+        {"[Manufacturer]", PIN_LIST, FILE_KIND_EBD, false, MANUFACTURER},
+        {"[Number Of Pins]", BEGIN_BOARD_DESCRIPTION, FILE_KIND_EBD, false, EBD_NUMBER_OF_PINS},
+        {"[Number Of Pins]", DEFINE_PACKAGE_MODEL, FILE_KIND_PKG, false, NUMBER_OF_PINS},
+        {"[Pulldown]", SUBMODEL, FILE_KIND_IBS, true, SUB_PULLDOWN},
+        {"[Pullup]", SUBMODEL, FILE_KIND_IBS, true, SUB_PULLUP},
+        {"[GND Clamp]", SUBMODEL, FILE_KIND_IBS, true, SUB_GND_CLAMP},
+        {"[POWER Clamp]", SUBMODEL, FILE_KIND_IBS, true, SUB_POWER_CLAMP},
+        {"[Ramp]", SUBMODEL, FILE_KIND_IBS, true, SUB_RAMP},
+        {"[Rising Waveform]", SUBMODEL, FILE_KIND_IBS, true, SUB_RISING_WAVEFORM},
+        {"[Falling Waveform]", SUBMODEL, FILE_KIND_IBS, true, SUB_FALLING_WAVEFORM},
+        {"[Pulldown]", MODEL, FILE_KIND_IBS, false, PULLDOWN},
+        {"[Submodel Spec]", SUBMODEL, FILE_KIND_IBS, true, SUBMODEL_SPEC},
+    };
+    for (const ContextCase& c : kCases) {
+        SCOPED_TRACE(std::string(c.pszLine) + " after id " + std::to_string(c.ePrevious));
+        geFileKind = c.eFileKind;
+        PARSE_SetInSubmodel(c.bInSubmodel);
+        EXPECT_EQ(Recognise(c.pszLine, c.ePrevious, 4), c.eExpected);
+    }
+}
+
+// A [Series Switch Groups] group still waiting for its "/" is reported by the
+// next keyword line in versions 3 and 4, whether that keyword is known or not.
+TEST(Router, KeywordAfterAnOpenSwitchGroup) {
+    const std::string szOpen =
+        "ERROR (line    0) -\n"
+        "    Previous keyword not terminated properly. Possibly missing a \"/\"\n\n";
+    struct Case {
+        void (*pfnRoute)(int, LINE_KIND, std::string_view);
+        LINE_KIND eLine;
+        const char* pszText;
+        std::string szOutput;
+        bool bStillOpen;
+    };
+    const Case kCases[] = {
+        {PARSE_RouteV3, LINE_KEYWORD, "[Bogus]",
+         szOpen + "ERROR (line    0) - Invalid Keyword: Bogus\n", false},
+        {PARSE_RouteV4, LINE_KEYWORD, "[Bogus]",
+         szOpen + "ERROR (line    0) - Invalid Keyword: Bogus\n", false},
+        {PARSE_RouteV3, LINE_DATA, "a b /", "", true},
+        {PARSE_RouteV2, LINE_KEYWORD, "[Bogus]", "ERROR (line    0) - Invalid Keyword: Bogus\n",
+         true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.pszText);
+        PARSE_SetKeyword(SERIES_SWITCH_GROUPS);
+        PARSE_SetGroupOpen(true);
+        std::fflush(stdout);
+        testing::internal::CaptureStdout();
+        c.pfnRoute(FILE_KIND_PKG, c.eLine, c.pszText);
+        std::fflush(stdout);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.szOutput);
+        EXPECT_EQ(PARSE_IsGroupOpen(), c.bStillOpen);
+    }
+    PARSE_SetGroupOpen(false);
+    PARSE_SetKeyword(NOT_KEY);
+}
+
+}  // namespace
