@@ -168,10 +168,10 @@ int CMN_SplitItems(std::string_view text, unsigned uiMax, ITEMS& items, char cDe
             while (i < n && !CMN_IsBlank(text[i]) && !(cDelimiter != '\0' && text[i] == cDelimiter))
                 ++i;
         }
-        if (items.uiKept < uiMax) items.aItems[items.uiKept++] = text.substr(uiStart, i - uiStart);
+        if (items.uiKept < uiMax) items.aItems.Set(items.uiKept++, text.substr(uiStart, i - uiStart));
         ++items.uiFound;
     }
-    for (unsigned k = items.uiKept; k < uiMax; ++k) items.aItems[k] = {};
+    for (unsigned k = items.uiKept; k < uiMax; ++k) items.aItems.Set(k, {});
     return 1;
 }
 

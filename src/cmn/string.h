@@ -2,6 +2,7 @@
 // Token and value services shared by every keyword module: cursors, item
 // splitting, numbers with scale suffixes and NA, bounded texts, reserved words.
 #include <cstddef>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -32,11 +33,30 @@ std::string_view CMN_TrimRight(std::string_view text);
 // The items of a line, as views into the text that was split. A line of 1023
 // characters holds at most 512 items, so every item of any line can be kept.
 constexpr unsigned CMN_MAX_ITEMS = 512;
+// Room for the items of the longest line. The slots are left unset until a
+// split writes them: a split sets every slot up to the number it keeps, so a
+// table row does not pay for clearing room it never uses.
+class ITEM_SLOTS {
+public:
+    ITEM_SLOTS() {}
+    std::string_view& operator[](unsigned i) {
+        return *std::launder(reinterpret_cast<std::string_view*>(aStorage + i * kSize));
+    }
+    const std::string_view& operator[](unsigned i) const {
+        return *std::launder(reinterpret_cast<const std::string_view*>(aStorage + i * kSize));
+    }
+    void Set(unsigned i, std::string_view item) { new (aStorage + i * kSize) std::string_view(item); }
+
+private:
+    static constexpr size_t kSize = sizeof(std::string_view);
+    alignas(std::string_view) unsigned char aStorage[CMN_MAX_ITEMS * kSize];
+};
+
 struct ITEMS {
     unsigned uiMax = 0;    // the most items to keep
     unsigned uiKept = 0;   // items kept, at most uiMax
     unsigned uiFound = 0;  // all items on the line, kept or not
-    std::string_view aItems[CMN_MAX_ITEMS];
+    ITEM_SLOTS aItems;     // uiMax slots set by the last split
 
     // The item at index i, or nullptr when the line has no such kept item.
     const std::string_view* Get(unsigned i) const { return i < uiKept ? &aItems[i] : nullptr; }
