@@ -1,15 +1,345 @@
 #include "model/mdl.h"
 
 #include <memory>
+#include <unordered_set>
 
+#include "cmn/string.h"
 #include "main/msg.h"
+#include "model/mdlsub.h"
 #include "root/ibis.h"
 
 namespace {
+
+// Internal-error messages carry the module name and a fixed position, so
+// their text does not change when the code around them moves.
+const char* const kModule = "mdl";
+enum POSITION {
+    POS_MODEL_NAME = 1,
+    POS_SINGLE_LINE = 2,
+    POS_END_EXTERNAL_MODEL = 3,
+};
+
+// Everything the model reader remembers between lines, in one place.
 struct ParseState {
-    MDL* gpCurrentModel = nullptr;
+    MDL* gpCurrentModel = nullptr;               // the open model, if any
+    KEYWORD_ID geLastModelKeyword = NOT_KEY;     // last keyword handled inside it
+    SINFO* gpCurrentSeries = nullptr;            // the section series keywords fill
+    const IBIS* pRoot = nullptr;                 // the root the open model belongs to
+    std::unordered_set<std::string> modelNames;  // names of the models of this file
 };
 ParseState gState;
+
+// The open model, if it is still the newest model of the current root. A
+// model left open at the end of a file (an [External Model] without its end,
+// or an unrecognised keyword before [End]) must not reach into the next file.
+MDL* CurrentModel() {
+    MDL* pMdl = gState.gpCurrentModel;
+    if (!pMdl) return nullptr;
+    const IBIS* pIbis = IBIS_Get();
+    if (!pIbis || pIbis != gState.pRoot || pIbis->pModels.empty() ||
+        pIbis->pModels.back().get() != pMdl) {
+        gState.gpCurrentModel = nullptr;
+        gState.gpCurrentSeries = nullptr;
+        return nullptr;
+    }
+    return pMdl;
+}
+
+bool IsSeriesType(int eType) {
+    return eType == MODEL_TYPE_SERIES || eType == MODEL_TYPE_SERIES_SWITCH;
+}
+
+// The single-line typ/min/max keywords of a model.
+struct SINGLE_LINE {
+    KEYWORD_ID eId;
+    const char* pszName;
+    std::optional<RNG> MDL::*pField;
+    // In a Series_switch model these describe the whole model and so must
+    // come before its [On] and [Off] sections.
+    bool bBeforeSwitchSections;
+};
+const SINGLE_LINE kSingleLines[] = {
+    {TEMPERATURE_RANGE, "Temperature Range", &MDL::pTemperatureRange, true},
+    {VOLTAGE_RANGE, "Voltage Range", &MDL::pVoltageRange, true},
+    {PULLUP_REFERENCE, "Pullup Reference", &MDL::pPullupRef, true},
+    {PULLDOWN_REFERENCE, "Pulldown Reference", &MDL::pPulldownRef, true},
+    {POWER_CLAMP_REFERENCE, "POWER Clamp Reference", &MDL::pPowerClampRef, true},
+    {GND_CLAMP_REFERENCE, "GND Clamp Reference", &MDL::pGndClampRef, true},
+    {EXTERNAL_REFERENCE, "External Reference", &MDL::pExternalRef, false},
+    {RGND, "Rgnd", &MDL::pRgnd, false},
+    {RPOWER, "Rpower", &MDL::pRpower, false},
+    {RAC, "Rac", &MDL::pRac, false},
+    {CAC, "Cac", &MDL::pCac, false},
+    {TTGND, "TTgnd", &MDL::pTTgnd, false},
+    {TTPOWER, "TTpower", &MDL::pTTpower, false},
+};
+
+// The lumped values of a series section.
+struct SERIES_VALUE {
+    KEYWORD_ID eId;
+    const char* pszName;
+    std::optional<RNG> SINFO::*pField;
+};
+const SERIES_VALUE kSeriesValues[] = {
+    {R_SERIES, "R_series", &SINFO::pRSeries},    {L_SERIES, "L_series", &SINFO::pLSeries},
+    {RL_SERIES, "Rl_series", &SINFO::pRlSeries}, {C_SERIES, "C_series", &SINFO::pCSeries},
+    {LC_SERIES, "Lc_series", &SINFO::pLcSeries}, {RC_SERIES, "Rc_series", &SINFO::pRcSeries},
+};
+
+const SINGLE_LINE* FindSingleLine(KEYWORD_ID eId) {
+    for (const SINGLE_LINE& entry : kSingleLines)
+        if (entry.eId == eId) return &entry;
+    return nullptr;
+}
+
+const SERIES_VALUE* FindSeriesValue(KEYWORD_ID eId) {
+    for (const SERIES_VALUE& entry : kSeriesValues)
+        if (entry.eId == eId) return &entry;
+    return nullptr;
+}
+
+// Reads the typ/min/max value of a single-line keyword into field. Returns
+// the value read, or nullptr when the field was already given.
+const RNG* ReadSingleLine(std::optional<RNG>& field, const char* pszName,
+                          bool bBeforeSwitchSections, std::string_view text, const MDL& mdl) {
+    if (field) {
+        MSG_ErrorLine("%s Already Defined For Model '%s'", pszName, mdl.szName.c_str());
+        return nullptr;
+    }
+    if (bBeforeSwitchSections && mdl.eModelType == MODEL_TYPE_SERIES_SWITCH &&
+        gState.gpCurrentSeries)
+        MSG_ErrorLine(
+            "Model '%s' is of type Series_switch. %s should be defined before the [On] and "
+            "[Off] sections",
+            mdl.szName.c_str(), pszName);
+    if (!CMN_SkipKeyword(text))
+        MSG_BugLine("Unable to eat keyword <%s>: %s %d", pszName, kModule, POS_SINGLE_LINE);
+    RNG& rng = field.emplace();
+    RNG_Parse(text, pszName, rng);
+    if (rng.typ.eState == VALUE_NA) MSG_ErrorLine("'NA' Not Allowed For Typical Value");
+    return &rng;
+}
+
+// Transit times are durations: a negative corner is an error, zero is not.
+void CheckTransitTime(const RNG& rng, const char* pszName) {
+    if (rng.typ.IsNumber() && rng.typ.dValue < 0)
+        MSG_ErrorLine("%s Typical value should be > 0", pszName);
+    if (rng.min.IsNumber() && rng.min.dValue < 0)
+        MSG_ErrorLine("%s Min value should be > 0", pszName);
+    if (rng.max.IsNumber() && rng.max.dValue < 0)
+        MSG_ErrorLine("%s Max value should be > 0", pszName);
+}
+
+void ReadModelName(std::string_view text, MDL& mdl) {
+    if (!CMN_SkipKeyword(text))
+        MSG_BugLine("Unable to eat keyword <%s>: %s %d", "Model", kModule, POS_MODEL_NAME);
+    ITEMS items;
+    if (!CMN_SplitItems(text, 1, items)) {
+        MSG_Error("Unable to Save Model Name");
+        return;
+    }
+    if (items.uiFound == 0) {
+        MSG_ErrorLine("'Model' Keyword Missing name");
+        return;
+    }
+    if (items.uiFound > 1)
+        MSG_ErrorLine("Incorrect Number of Line Items (%d) For Keyword %s: Expecting %d",
+                      static_cast<int>(items.uiFound), "Model", 1);
+    const std::string_view name = items.aItems[0];
+    const size_t uiLimit = giVersionClass >= 4 ? 40 : 20;
+    if (name.size() > uiLimit) {
+        MSG_ErrorLine("Model Name Over %d Characters Long", static_cast<int>(uiLimit));
+        mdl.szName.assign(name.substr(0, uiLimit));
+    } else {
+        if (CMN_IsReservedWord(name))
+            MSG_ErrorLine("Invalid Model Name (\"%.*s\"); Reserved Word.", SV_ARG(name));
+        mdl.szName.assign(name);
+        if (gState.modelNames.contains(mdl.szName))
+            MSG_ErrorLine("Model Name Previously Defined (\"%.*s\")", SV_ARG(name));
+    }
+    gState.modelNames.insert(mdl.szName);
+}
+
+// The keywords that must follow [Model Spec] and [Receiver Thresholds]
+// rather than precede them.
+bool HasLaterKeywords(const MDL& mdl, bool bCountRcvThresholds) {
+    return mdl.pTemperatureRange || mdl.pVoltageRange || mdl.pPullupRef || mdl.pPulldownRef ||
+           mdl.pPowerClampRef || mdl.pGndClampRef || mdl.pTTgnd || mdl.pTTpower ||
+           mdl.bDriverSchedule || mdl.bPulldown || mdl.bPullup || mdl.bGndClamp ||
+           mdl.bPowerClamp || mdl.pRgnd || mdl.pRpower || mdl.pRac || mdl.pCac || mdl.bRamp ||
+           mdl.uiRisingWaveforms > 0 || mdl.uiFallingWaveforms > 0 || !mdl.pAddSubmodels.empty() ||
+           (bCountRcvThresholds && mdl.bRcvThresholds);
+}
+
+void OpenSeriesSection(KEYWORD_ID eId, MDL& mdl) {
+    if (mdl.eModelType != MODEL_TYPE_SERIES_SWITCH) {
+        MSG_ErrorLine("Keyword is valid only for Series_switch models");
+        return;
+    }
+    std::optional<SINFO>& slot = eId == ON ? mdl.pSeriesOn : mdl.pSeriesOff;
+    if (slot)
+        MSG_ErrorLine("%s Series Info: Already Defined for this model",
+                      eId == ON ? "[On]" : "[Off]");
+    gState.gpCurrentSeries = &slot.emplace();
+}
+
+// Series keywords belong to Series and Series_switch models and fill the
+// current section; a first series keyword without one opens the [On] (or the
+// only) section. Returns the section, or nullptr when the line is to be ignored.
+SINFO* SeriesSection(MDL& mdl) {
+    if (!IsSeriesType(mdl.eModelType)) {
+        MSG_ErrorLine("Keyword is valid only for Series and Series_switch models");
+        return nullptr;
+    }
+    if (!gState.gpCurrentSeries) {
+        if (mdl.eModelType == MODEL_TYPE_SERIES_SWITCH)
+            MSG_ErrorLine("No preceding [On] or [Off] keyword found. Assuming [On]");
+        gState.gpCurrentSeries = &mdl.pSeriesOn.emplace();
+    }
+    return gState.gpCurrentSeries;
+}
+
+void ReadAddSubmodelKeyword(std::string_view text, const MDL& mdl) {
+    if (!mdl.pAddSubmodels.empty()) MSG_ErrorLine("Add sub model: Already Defined for this model");
+    CMN_SkipKeyword(text);
+    ITEMS items;
+    CMN_SplitItems(text, 0, items);
+    if (items.uiFound > 0)
+        MSG_ErrorLine("Incorrect Number of Line Items (%d) For %s: Expecting %d",
+                      static_cast<int>(items.uiFound + 1), "Add Submodel", 1);
+    if (IsSeriesType(mdl.eModelType))
+        MSG_ErrorLine("Add Submodel is not allowed for Series or Series_switch models");
+}
+
+void ReadAddSubmodelEntry(std::string_view text, MDL& mdl) {
+    ITEMS items;
+    CMN_SplitItems(text, 2, items);
+    if (items.uiFound == 0) {
+        MSG_ErrorLine("Add Submodel Name not found");
+        return;
+    }
+    if (items.uiFound > 2) MSG_ErrorLine("Invalid Add Submodel Line. Expecting two items only");
+
+    ADDSUB& entry = mdl.pAddSubmodels.emplace_back();
+    const std::string_view name = items.aItems[0];
+    constexpr size_t kNameLimit = 20;
+    if (name.size() > kNameLimit) {
+        MSG_ErrorLine("Add Submodel Name Over %d Characters Long", static_cast<int>(kNameLimit));
+        entry.szName.assign(name.substr(0, kNameLimit));
+    } else {
+        if (CMN_IsReservedWord(name))
+            MSG_ErrorLine("Invalid Submodel Name (\"%.*s\"); Reserved Word.", SV_ARG(name));
+        entry.szName.assign(name);
+    }
+
+    if (items.uiFound < 2) {
+        MSG_ErrorLine("Add Submodel Mode not found");
+        return;
+    }
+    const std::string_view mode = items.aItems[1];
+    static const char* const kModes[] = {"Driving", "Non-Driving", "All"};
+    bool bMatched = false;
+    for (int eMode = 0; eMode < 3 && !bMatched; ++eMode) {
+        if (mode == kModes[eMode]) {
+            entry.eMode = eMode;
+            bMatched = true;
+        } else if (CMN_EqualNoCase(mode, kModes[eMode])) {
+            MSG_ErrorLine("Invalid %s (\"%.*s\") (try \"%s\")", "Add Submodel Mode", SV_ARG(mode),
+                          kModes[eMode]);
+            bMatched = true;
+        }
+    }
+    if (!bMatched) MSG_ErrorLine("Invalid %s (\"%.*s\")", "Add Submodel Mode", SV_ARG(mode));
+
+    const int eType = mdl.eModelType;
+    if (entry.eMode == 0 && (eType == MODEL_TYPE_INPUT || eType == MODEL_TYPE_INPUT_ECL ||
+                             eType == MODEL_TYPE_TERMINATOR))
+        MSG_ErrorLine("Driving mode is not valid for input model types");
+    if (entry.eMode == 1 && (eType == MODEL_TYPE_OUTPUT || eType == MODEL_TYPE_OPEN_DRAIN ||
+                             eType == MODEL_TYPE_OPEN_SINK || eType == MODEL_TYPE_OPEN_SOURCE ||
+                             eType == MODEL_TYPE_OUTPUT_ECL))
+        MSG_ErrorLine("Non-Driving mode is not valid for output model types");
+}
+
+void HandleKeyword(KEYWORD_ID eId, std::string_view text, MDL& mdl) {
+    if (const SINGLE_LINE* pEntry = FindSingleLine(eId)) {
+        const RNG* pRng = ReadSingleLine(mdl.*pEntry->pField, pEntry->pszName,
+                                         pEntry->bBeforeSwitchSections, text, mdl);
+        if (pRng && (eId == TTGND || eId == TTPOWER)) CheckTransitTime(*pRng, pEntry->pszName);
+        return;
+    }
+    if (const SERIES_VALUE* pEntry = FindSeriesValue(eId)) {
+        if (SINFO* pSection = SeriesSection(mdl))
+            ReadSingleLine(pSection->*pEntry->pField, pEntry->pszName, false, text, mdl);
+        return;
+    }
+    switch (eId) {
+        case EXTERNAL_MODEL:
+            if (mdl.bExternalModel)
+                MSG_ErrorLine("%s Already Defined For Model '%s'", "[External_Model]",
+                              mdl.szName.c_str());
+            mdl.bExternalModel = true;
+            break;
+        case END_EXTERNAL_MODEL: break;
+        case MODEL: ReadModelName(text, mdl); break;
+        case PULLDOWN: mdl.bPulldown = true; break;
+        case PULLUP: mdl.bPullup = true; break;
+        case GND_CLAMP: mdl.bGndClamp = true; break;
+        case POWER_CLAMP: mdl.bPowerClamp = true; break;
+        case RAMP: mdl.bRamp = true; break;
+        case RISING_WAVEFORM: ++mdl.uiRisingWaveforms; break;
+        case FALLING_WAVEFORM: ++mdl.uiFallingWaveforms; break;
+        case MODEL_SPEC:
+            if (HasLaterKeywords(mdl, true))
+                MSG_ErrorLine(
+                    "[Model Spec] should be specified immediately after all the subparameters "
+                    "of a model and before the other keywords of a model");
+            mdl.bModelSpec = true;
+            break;
+        case RECEIVER_THRESHOLDS:
+            if (HasLaterKeywords(mdl, false))
+                MSG_ErrorLine(
+                    "[Receiver Thresholds] should be specified immediately after all the "
+                    "subparameters of a model and before the other keywords of a model except "
+                    "[Model Spec]");
+            if (!MDL_IsThresholdType(mdl.eModelType)) {
+                const char* pszType = MDL_TypeName(mdl.eModelType);
+                MSG_WarningLine("[Receiver Thresholds] should not be specified for model type %s",
+                                pszType ? pszType : "No Type");
+            }
+            mdl.bRcvThresholds = true;
+            break;
+        case DRIVER_SCHEDULE: mdl.bDriverSchedule = true; break;
+        case ON:
+        case OFF: OpenSeriesSection(eId, mdl); break;
+        case SERIES_CURRENT:
+        case SERIES_MOSFET: SeriesSection(mdl); break;
+        case ADD_SUBMODEL: ReadAddSubmodelKeyword(text, mdl); break;
+        default: break;
+    }
+}
+
+void HandleData(std::string_view text, MDL& mdl) {
+    const KEYWORD_ID eId = gState.geLastModelKeyword;
+    if (FindSingleLine(eId) || FindSeriesValue(eId) || eId == ON || eId == OFF) {
+        MSG_ErrorLine("Expecting Keyword.  Invalid Line");
+        return;
+    }
+    switch (eId) {
+        case MODEL: MDL_ReadSubparameter(text, mdl); break;
+        case END_EXTERNAL_MODEL:
+            MSG_BugLine("Should Not Be Here: %s, %d", kModule, POS_END_EXTERNAL_MODEL);
+            break;
+        case SERIES_CURRENT:
+        case SERIES_MOSFET: SeriesSection(mdl); break;
+        case ADD_SUBMODEL: ReadAddSubmodelEntry(text, mdl); break;
+        // The bodies of tables, ramps, waveforms, [External Model], [Model
+        // Spec], [Receiver Thresholds] and [Driver Schedule] are read by
+        // their own readers.
+        default: break;
+    }
+}
+
 }  // namespace
 
 void MDL_Init() {
@@ -18,24 +348,101 @@ void MDL_Init() {
         MSG_Bug("Unable to get IBIS structure");
         return;
     }
+    // The first model of a file starts a fresh set of model names.
+    if (pIbis->pModels.empty()) gState = ParseState{};
     auto pMdl = std::make_unique<MDL>();
     gState.gpCurrentModel = pMdl.get();
+    gState.gpCurrentSeries = nullptr;
+    gState.pRoot = pIbis;
     IBIS_AddModel(*pIbis, std::move(pMdl));
 }
 
-void MDL_HandleLine(LINE_KIND, KEYWORD_ID, std::string_view) {}
+void MDL_HandleLine(LINE_KIND eLine, KEYWORD_ID eKeyword, std::string_view text) {
+    MDL* pMdl = CurrentModel();
+    if (!pMdl) {
+        if (eLine == LINE_KEYWORD)
+            MSG_ErrorLine("Orphan Model keyword.");
+        else
+            MSG_ErrorLine("Orphan data line keyword.");
+        return;
+    }
+    if (eLine == LINE_KEYWORD) {
+        gState.geLastModelKeyword = eKeyword;
+        HandleKeyword(eKeyword, text, *pMdl);
+    } else {
+        HandleData(text, *pMdl);
+    }
+}
 
 void MDL_EndKeyword(KEYWORD_ID eNext) {
+    MDL* pMdl = CurrentModel();
+    if (!pMdl) return;
+    switch (gState.geLastModelKeyword) {
+        case MODEL: MDL_CheckHeader(*pMdl); break;
+        case EXTERNAL_MODEL:
+            // Nothing but [End External Model] may end an [External Model]
+            // body; the model stays open whatever comes next.
+            if (eNext != END_EXTERNAL_MODEL) {
+                MSG_ErrorLine("Expecting [End External Model]. Invalid Line, FATAL ERROR");
+                return;
+            }
+            break;
+        default: break;
+    }
     if (eNext >= EXTERNAL_MODEL && eNext <= ADD_SUBMODEL && eNext != MODEL) return;
+    MDL_CheckModel(*pMdl);
     gState.gpCurrentModel = nullptr;
+    gState.gpCurrentSeries = nullptr;
+}
+
+// The consistency rules over a whole header and a whole model are not made
+// yet; the reader calls them where they belong.
+void MDL_CheckHeader(const MDL&) {}
+void MDL_CheckModel(const MDL&) {}
+
+int MDL_LastTypeForVersion(int iVersionClass) {
+    if (iVersionClass == 3) return MODEL_TYPE_3_STATE_ECL;
+    if (iVersionClass == 4) return MODEL_TYPE_INPUT_DIFF;
+    return MODEL_TYPE_TERMINATOR;
+}
+
+bool MDL_IsThresholdType(int eType) {
+    switch (eType) {
+        case MODEL_TYPE_INPUT:
+        case MODEL_TYPE_IO:
+        case MODEL_TYPE_IO_OPEN_DRAIN:
+        case MODEL_TYPE_IO_OPEN_SINK:
+        case MODEL_TYPE_IO_OPEN_SOURCE:
+        case MODEL_TYPE_INPUT_ECL:
+        case MODEL_TYPE_IO_ECL: return true;
+        default: return false;
+    }
+}
+
+bool MDL_IsNoLoadType(int eType) {
+    switch (eType) {
+        case MODEL_TYPE_INPUT:
+        case MODEL_TYPE_INPUT_ECL:
+        case MODEL_TYPE_TERMINATOR:
+        case MODEL_TYPE_SERIES:
+        case MODEL_TYPE_SERIES_SWITCH:
+        case MODEL_TYPE_INPUT_DIFF: return true;
+        default: return false;
+    }
+}
+
+bool MDL_IsDiffLoadType(int eType) {
+    return (eType >= MODEL_TYPE_OUTPUT && eType <= MODEL_TYPE_IO_OPEN_SOURCE) ||
+           eType == MODEL_TYPE_OUTPUT_ECL || eType == MODEL_TYPE_IO_ECL ||
+           (eType >= MODEL_TYPE_3_STATE_ECL && eType <= MODEL_TYPE_3_STATE_DIFF);
 }
 
 const char* MDL_TypeName(int eModelType) {
     static const char* const kNames[] = {
-        "Input",        "Output",         "I/O",           "3-state",       "Open_drain",
-        "I/O_open_drain", "Open_sink",    "I/O_open_sink", "Open_source",   "I/O_open_source",
-        "Input_ECL",    "Output_ECL",     "I/O_ECL",       "Terminator",    "Series",
-        "Series_switch", "3-state_ECL",   "I/O_diff",      "Output_diff",   "3-state_diff",
+        "Input",          "Output",      "I/O",           "3-state",     "Open_drain",
+        "I/O_open_drain", "Open_sink",   "I/O_open_sink", "Open_source", "I/O_open_source",
+        "Input_ECL",      "Output_ECL",  "I/O_ECL",       "Terminator",  "Series",
+        "Series_switch",  "3-state_ECL", "I/O_diff",      "Output_diff", "3-state_diff",
         "Input_diff"};
     if (eModelType < MODEL_TYPE_INPUT || eModelType > MODEL_TYPE_INPUT_DIFF) return nullptr;
     return kNames[eModelType - MODEL_TYPE_INPUT];
@@ -43,7 +450,8 @@ const char* MDL_TypeName(int eModelType) {
 
 MDL_INDEX MDL_BuildIndex(const IBIS& ibis) {
     MDL_INDEX index;
-    for (const auto& pMdl : NewestFirst(ibis.pModels)) index.byName.try_emplace(pMdl->szName, pMdl.get());
+    for (const auto& pMdl : NewestFirst(ibis.pModels))
+        index.byName.try_emplace(pMdl->szName, pMdl.get());
     return index;
 }
 

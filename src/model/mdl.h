@@ -43,17 +43,40 @@ struct ADDSUB {
     int eMode = 3;       // 0 Driving, 1 Non-Driving, 2 All, 3 no valid mode
 };
 
+// One series section: the single section of a Series model, or the [On] or
+// [Off] section of a Series_switch model.
+struct SINFO {
+    std::optional<RNG> pRSeries, pLSeries, pRlSeries, pCSeries, pRcSeries, pLcSeries;
+};
+
+// A name = value subparameter (Vinl, Cref, ...) is present once its line was
+// seen; eState is VALUE_NUMBER when the value was read and VALUE_NONE when the
+// line was rejected after that.
+using MDL_VALUE = RNG_ENTRY;
+
 struct MDL {
     std::string szName;  // at most 40 characters (20 before version 4)
     int eModelType = MODEL_TYPE_NONE;
     int ePolarity = 0;  // 0 not given, 1 invalid, 2 Non-Inverting, 3 Inverting
     int eEnable = 0;    // 0 not given, 1 invalid, 2 Active-High, 3 Active-Low
-    std::optional<double> pVinl, pVinh, pVmeas, pCref, pRref, pVref, pCrefDiff, pRrefDiff;
+    std::optional<MDL_VALUE> pVinl, pVinh, pVmeas, pCref, pRref, pVref, pCrefDiff, pRrefDiff;
     std::optional<RNG> pCComp, pCCompPullup, pCCompPulldown, pCCompPowerClamp, pCCompGndClamp;
-    std::optional<RNG> pTemperatureRange, pVoltageRange, pPullupRef, pPulldownRef,
-        pPowerClampRef, pGndClampRef, pExternalRef, pTTgnd, pTTpower;
+    std::optional<RNG> pTemperatureRange, pVoltageRange, pPullupRef, pPulldownRef, pPowerClampRef,
+        pGndClampRef, pExternalRef, pTTgnd, pTTpower;
     std::optional<RNG> pRgnd, pRpower, pRac, pCac;
-    std::vector<ADDSUB> pAddSubmodels;  // file order
+    std::optional<SINFO> pSeriesOn, pSeriesOff;  // a Series model keeps its section in pSeriesOn
+    std::vector<ADDSUB> pAddSubmodels;           // file order
+
+    // Keywords whose bodies other readers fill: each flag is set when the
+    // keyword starts its record, which is what placement and repeat rules ask.
+    bool bExternalModel = false;
+    bool bModelSpec = false;
+    bool bRcvThresholds = false;
+    bool bDriverSchedule = false;
+    bool bPulldown = false, bPullup = false, bGndClamp = false, bPowerClamp = false;
+    bool bRamp = false;
+    unsigned uiRisingWaveforms = 0, uiFallingWaveforms = 0;
+
     bool bReferenced = false;
     int eDiffMark = 2;  // 0 once a pin of a [Diff Pin] pair uses this model
 };
@@ -62,8 +85,20 @@ void MDL_Init();
 void MDL_HandleLine(LINE_KIND eLine, KEYWORD_ID eKeyword, std::string_view text);
 void MDL_EndKeyword(KEYWORD_ID eNext);
 
+// Consistency of the [Model] header once its subparameter lines end, and of
+// the whole model once it closes.
+void MDL_CheckHeader(const MDL& mdl);
+void MDL_CheckModel(const MDL& mdl);
+
 // The name of a type code 2 to 22 ("Input", "I/O_open_drain", ...); nullptr otherwise.
 const char* MDL_TypeName(int eModelType);
+// The highest type code a file of this major version may use.
+int MDL_LastTypeForVersion(int iVersionClass);
+
+// Type groups that recur in the model rules.
+bool MDL_IsThresholdType(int eModelType);  // inputs that need Vinl/Vinh
+bool MDL_IsNoLoadType(int eModelType);     // Vmeas, Cref, Rref, Vref refused
+bool MDL_IsDiffLoadType(int eModelType);   // Rref_diff, Cref_diff accepted
 
 // Models by exact name, built once after parsing. A name defined twice maps
 // to the model a newest-first walk of the model list meets first.
