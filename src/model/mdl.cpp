@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "cmn/string.h"
 #include "main/msg.h"
 #include "root/ibis.h"
 
@@ -23,7 +24,17 @@ void MDL_Init() {
     IBIS_AddModel(*pIbis, std::move(pMdl));
 }
 
-void MDL_HandleLine(LINE_KIND, KEYWORD_ID, std::string_view) {}
+// Only the name of the [Model] line is kept for now, so that pins and other
+// references can find their models.
+void MDL_HandleLine(LINE_KIND eLine, KEYWORD_ID eKeyword, std::string_view text) {
+    if (eLine != LINE_KEYWORD || eKeyword != MODEL || !gState.gpCurrentModel) return;
+    CMN_SkipKeyword(text);
+    ITEMS items;
+    CMN_SplitItems(text, 1, items);
+    if (items.uiKept == 1)
+        gState.gpCurrentModel->szName.assign(
+            items.aItems[0].substr(0, giVersionClass >= 4 ? 40 : 20));
+}
 
 void MDL_EndKeyword(KEYWORD_ID eNext) {
     if (eNext >= EXTERNAL_MODEL && eNext <= ADD_SUBMODEL && eNext != MODEL) return;
