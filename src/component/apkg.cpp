@@ -7,10 +7,16 @@
 
 namespace {
 
+// Looks names up by view, without copying the line.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
 // The alternate names the open component has listed so far, for the
 // repeated-name check.
 struct ParseState {
-    std::unordered_set<std::string> names;
+    std::unordered_set<std::string, NameHash, std::equal_to<>> names;
 };
 ParseState gState;
 
@@ -28,9 +34,9 @@ void APKG_HandleKeyword(CMPNT& cmpnt, std::string_view arg) {
 void APKG_HandleLine(CMPNT& cmpnt, std::string_view text) {
     if (text.size() > 40)
         MSG_ErrorLine("Invalid Package Model name: '%.*s' is too long.", SV_ARG(text));
-    // Stored names are cut to 40 characters, so only a name within the limit
-    // can repeat one of them.
-    if (text.size() <= 40 && gState.names.contains(std::string(text)))
+    // The full name is compared: stored names are cut to 40 characters, so
+    // a longer name never repeats one of them.
+    if (gState.names.contains(text))
         MSG_ErrorLine("Package Model Name Previously Defined (\"%.*s\")", SV_ARG(text));
     APKG& apkg = cmpnt.pAltPackageModels.emplace_back();
     apkg.szName.assign(text.substr(0, 40));

@@ -40,6 +40,7 @@ void PKG_HandleKeyword(CMPNT& cmpnt, std::string_view arg) {
 }
 
 void PKG_HandleLine(CMPNT& cmpnt, std::string_view text) {
+    CMN_ASSERT(cmpnt.pPackage, kModule);
     ITEMS items;
     CMN_SplitItems(text, 4, items);
     if (items.uiFound != 4) {
