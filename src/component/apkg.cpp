@@ -1,5 +1,7 @@
 #include "component/apkg.h"
 
+#include <functional>
+#include <string>
 #include <unordered_set>
 
 #include "component/cmpnt.h"

@@ -30,6 +30,17 @@ enum BUG_POSITION {
     BUG_SUBPARAMETER_SPLIT = 105,
 };
 
+// The component still open, if any. A file that ends while an unknown keyword
+// is open never closes its component, and that component goes with its root:
+// only the newest component of the current root can be the open one.
+CMPNT* OpenComponent() {
+    if (!gState.gpCmpnt) return nullptr;
+    const IBIS* pIbis = IBIS_Get();
+    if (!pIbis || pIbis->pComponents.empty() || pIbis->pComponents.back().get() != gState.gpCmpnt)
+        gState.gpCmpnt = nullptr;
+    return gState.gpCmpnt;
+}
+
 bool IsComponentKeyword(KEYWORD_ID eId) { return eId >= MANUFACTURER && eId <= END_CIRCUIT_CALL; }
 
 void SetName(CMPNT& cmpnt, std::string_view arg) {
@@ -228,26 +239,28 @@ void CMPNT_Init() {
 }
 
 void CMPNT_HandleLine(LINE_KIND eLine, KEYWORD_ID eKeyword, std::string_view text) {
+    CMPNT* pCmpnt = OpenComponent();
     if (eLine == LINE_KEYWORD) {
-        if (!gState.gpCmpnt) {
+        if (!pCmpnt) {
             MSG_ErrorLine("Orphan Component keyword.");
             return;
         }
-        HandleKeyword(*gState.gpCmpnt, eKeyword, text);
+        HandleKeyword(*pCmpnt, eKeyword, text);
     } else if (eLine == LINE_DATA) {
-        if (!gState.gpCmpnt) {
+        if (!pCmpnt) {
             MSG_ErrorLine("Orphan data line keyword.");
             return;
         }
-        HandleData(*gState.gpCmpnt, text);
+        HandleData(*pCmpnt, text);
     } else {
         MSG_BugLine("%s:%d:Illegal line type passed to cmpnt.", kModule, BUG_LINE_KIND);
     }
 }
 
 void CMPNT_EndKeyword(KEYWORD_ID eNext) {
-    if (IsComponentKeyword(eNext) || !gState.gpCmpnt) return;
-    const CMPNT& cmpnt = *gState.gpCmpnt;
+    const CMPNT* pCmpnt = OpenComponent();
+    if (IsComponentKeyword(eNext) || !pCmpnt) return;
+    const CMPNT& cmpnt = *pCmpnt;
     if (!gState.gbManufacturerSeen)
         MSG_Error("Required keyword 'Manufacturer' not defined for Component '%s'.",
                   cmpnt.szName.c_str());
