@@ -1,33 +1,311 @@
 #include "component/cmpnt.h"
 
 #include <memory>
+#include <unordered_map>
 
+#include "cmn/string.h"
 #include "main/msg.h"
+#include "model/mdl.h"
 #include "root/ibis.h"
 
 namespace {
+
+// Everything the component reader remembers between lines, in one place.
 struct ParseState {
-    CMPNT* gpCmpnt = nullptr;
+    CMPNT* gpCmpnt = nullptr;  // the component being read, if any
+    bool gbManufacturerSeen = false;
+    // The last component keyword handled: it decides what a data line is. A
+    // [Component] line always sets it, so it needs no reset between components.
+    KEYWORD_ID geLastCmpntKeyword = NOT_KEY;
 };
 ParseState gState;
+
+// Positions printed in the internal-inconsistency reports of this module.
+constexpr const char* kModule = "cmpnt";
+enum BUG_POSITION {
+    BUG_NO_ROOT = 101,
+    BUG_ILLEGAL_KEYWORD = 102,
+    BUG_UNKNOWN_DATA = 103,
+    BUG_LINE_KIND = 104,
+    BUG_SUBPARAMETER_SPLIT = 105,
+};
+
+// The component still open, if any. A file that ends while an unknown keyword
+// is open never closes its component, and that component goes with its root:
+// only the newest component of the current root can be the open one.
+CMPNT* OpenComponent() {
+    if (!gState.gpCmpnt) return nullptr;
+    const IBIS* pIbis = IBIS_Get();
+    if (!pIbis || pIbis->pComponents.empty() || pIbis->pComponents.back().get() != gState.gpCmpnt)
+        gState.gpCmpnt = nullptr;
+    return gState.gpCmpnt;
+}
+
+bool IsComponentKeyword(KEYWORD_ID eId) { return eId >= MANUFACTURER && eId <= END_CIRCUIT_CALL; }
+
+void SetName(CMPNT& cmpnt, std::string_view arg) {
+    CMN_SetText(cmpnt.szName, arg, 40, "Component");
+    for (char c : cmpnt.szName) {
+        if (CMN_IsBlank(c)) {
+            MSG_WarningLine("Component '%s' contains a blank character.", cmpnt.szName.c_str());
+            break;
+        }
+    }
+    CMN_CheckReservedWord(cmpnt.szName);
+}
+
+// Si_location and Timing_location: where the component's signal-integrity
+// and timing data were measured, at the die or at the pin.
+void ReadSubparameter(CMPNT& cmpnt, std::string_view text) {
+    ITEMS items;
+    if (!CMN_SplitItems(text, 1, items)) {
+        MSG_BugLine("Unable to Parse %s: %s %d", "Component Sub-Parameter", kModule,
+                    BUG_SUBPARAMETER_SPLIT);
+        return;
+    }
+    const char* pszLabel = nullptr;
+    int* pField = nullptr;
+    if (items.uiKept == 1 && items.aItems[0] == "Si_location") {
+        pszLabel = "Si_location";
+        pField = &cmpnt.eSiLocation;
+    } else if (items.uiKept == 1 && items.aItems[0] == "Timing_location") {
+        pszLabel = "Timing_location";
+        pField = &cmpnt.eTimingLocation;
+    } else {
+        MSG_ErrorLine("Unknown Line after Component Description");
+        return;
+    }
+    if (*pField != LOCATION_NONE)
+        MSG_ErrorLine("%s Already Defined For Component '%s'", pszLabel, cmpnt.szName.c_str());
+    *pField = LOCATION_INVALID;
+
+    if (!CMN_SplitItems(text, 2, items)) {
+        MSG_Bug("Unable to Parse %s: %s %d", pszLabel, kModule, BUG_SUBPARAMETER_SPLIT);
+        return;
+    }
+    if (items.uiFound == 1) {
+        MSG_ErrorLine("'%s' Subparameter Missing Setting", pszLabel);
+        return;
+    }
+    if (items.uiFound != 2) {
+        MSG_ErrorLine("Incorrect Number of Line Items (%d) For %s: Expecting %d",
+                      static_cast<int>(items.uiFound), pszLabel, 2);
+        return;
+    }
+    struct SETTING {
+        const char* pszName;
+        int eCode;
+    };
+    static const SETTING kSettings[] = {{"Pin", LOCATION_PIN}, {"Die", LOCATION_DIE}};
+    const std::string_view setting = items.aItems[1];
+    for (const SETTING& s : kSettings) {
+        if (setting == s.pszName) {
+            *pField = s.eCode;
+            return;
+        }
+    }
+    for (const SETTING& s : kSettings) {
+        if (CMN_EqualNoCase(setting, s.pszName)) {
+            MSG_ErrorLine("Invalid %s (\"%.*s\") (try \"%s\")", pszLabel, SV_ARG(setting),
+                          s.pszName);
+            return;
+        }
+    }
+    MSG_ErrorLine("Invalid %s (\"%.*s\")", pszLabel, SV_ARG(setting));
+}
+
+void PinMappingHeader(CMPNT&, std::string_view) {}
+void PinMappingLine(CMPNT&, std::string_view) {}
+void DiffPinHeader(CMPNT&, std::string_view) {}
+void DiffPinLine(CMPNT&, std::string_view) {}
+void SeriesSwitchGroupsKeyword(CMPNT&, std::string_view) {}
+void SeriesSwitchGroupsLine(CMPNT&, std::string_view) {}
+void SeriesPinMappingHeader(CMPNT&, std::string_view) {}
+void SeriesPinMappingLine(CMPNT&, std::string_view) {}
+void NodeDeclarationsKeyword(CMPNT&, std::string_view) {}
+void NodeDeclarationsLine(CMPNT&, std::string_view) {}
+void CircuitCallKeyword(CMPNT&, std::string_view) {}
+void CircuitCallLine(CMPNT&, std::string_view) {}
+
+void CheckPinMappings(const CMPNT&) {}
+void CheckDiffPins(const CMPNT&) {}
+void CheckSeriesPinMappings(const CMPNT&) {}
+void CheckSeriesSwitchGroups(const CMPNT&) {}
+void CheckCircuitCalls(const CMPNT&, const IBIS&) {}
+void CheckDiffExternalModels(const CMPNT&, const IBIS&) {}
+int FindModelOnDiffPins(const CMPNT&, MDL&, const PINREC**) { return 0; }
+
+void HandleKeyword(CMPNT& cmpnt, KEYWORD_ID eKeyword, std::string_view text) {
+    KEYWORD_ID& eLast = gState.geLastCmpntKeyword;
+    if (eKeyword == END_ALTERNATE_PACKAGE_MODELS && eLast != ALTERNATE_PACKAGE_MODELS)
+        MSG_ErrorLine("Unexpected End Alternate Package Models keyword");
+    if (eLast == ALTERNATE_PACKAGE_MODELS && IsComponentKeyword(eKeyword) &&
+        eKeyword != END_ALTERNATE_PACKAGE_MODELS)
+        MSG_ErrorLine("Expecting End Alternate Package Models keyword");
+
+    std::string_view arg = text;
+    CMN_SkipKeyword(arg);
+    eLast = eKeyword;
+
+    switch (eKeyword) {
+        case COMPONENT: SetName(cmpnt, arg); break;
+        case MANUFACTURER:
+            CMN_SetText(cmpnt.szManufacturer, arg, 40, "Manufacturer");
+            gState.gbManufacturerSeen = true;
+            break;
+        case PACKAGE: PKG_HandleKeyword(cmpnt, arg); break;
+        case PIN: PIN_HandleHeader(cmpnt, arg); break;
+        case PACKAGE_MODEL: PKG_HandlePackageModel(cmpnt, arg); break;
+        case PIN_MAPPING: PinMappingHeader(cmpnt, arg); break;
+        case DIFF_PIN: DiffPinHeader(cmpnt, arg); break;
+        case SERIES_SWITCH_GROUPS: SeriesSwitchGroupsKeyword(cmpnt, arg); break;
+        case SERIES_PIN_MAPPING: SeriesPinMappingHeader(cmpnt, arg); break;
+        case ALTERNATE_PACKAGE_MODELS: APKG_HandleKeyword(cmpnt, arg); break;
+        case END_ALTERNATE_PACKAGE_MODELS: APKG_HandleEnd(cmpnt, arg); break;
+        case NODE_DECLARATIONS: NodeDeclarationsKeyword(cmpnt, arg); break;
+        case END_NODE_DECLARATIONS: break;
+        case CIRCUIT_CALL: CircuitCallKeyword(cmpnt, arg); break;
+        case END_CIRCUIT_CALL: break;
+        default:
+            MSG_BugLine("%s:%d:Illegal keyword passed to cmpnt.", kModule, BUG_ILLEGAL_KEYWORD);
+            break;
+    }
+}
+
+void HandleData(CMPNT& cmpnt, std::string_view text) {
+    switch (gState.geLastCmpntKeyword) {
+        case COMPONENT:
+            if (giVersionClass < 3)
+                MSG_ErrorLine(
+                    "Data on this line appears to be for the Component keyword, which does not "
+                    "allow data on subsequent lines.");
+            else
+                ReadSubparameter(cmpnt, text);
+            break;
+        case MANUFACTURER:
+            MSG_ErrorLine(
+                "Data on this line appears to be for the Manufacturer keyword, which does not "
+                "allow data on subsequent lines.");
+            break;
+        case PACKAGE: PKG_HandleLine(cmpnt, text); break;
+        case PIN: PIN_HandleLine(cmpnt, text); break;
+        case PACKAGE_MODEL:
+            MSG_ErrorLine(
+                "Data on this line appears to be for the Package Model keyword, which does not "
+                "allow data on subsequent lines.");
+            break;
+        case PIN_MAPPING: PinMappingLine(cmpnt, text); break;
+        case DIFF_PIN: DiffPinLine(cmpnt, text); break;
+        case SERIES_SWITCH_GROUPS: SeriesSwitchGroupsLine(cmpnt, text); break;
+        case SERIES_PIN_MAPPING: SeriesPinMappingLine(cmpnt, text); break;
+        case ALTERNATE_PACKAGE_MODELS: APKG_HandleLine(cmpnt, text); break;
+        case NODE_DECLARATIONS: NodeDeclarationsLine(cmpnt, text); break;
+        case CIRCUIT_CALL: CircuitCallLine(cmpnt, text); break;
+        default:
+            MSG_BugLine("%s:%d:Unknown keyword received data.", kModule, BUG_UNKNOWN_DATA);
+            break;
+    }
+}
+
+// Each component against every component after it in the newest-first list,
+// one message per pair of equal names. A component meets exactly as many
+// partners as there are later components of its name, so counting the names
+// gives the same messages in the same order.
+void CheckDuplicateNames(const IBIS& ibis) {
+    std::unordered_map<std::string_view, unsigned> remaining;
+    for (const auto& pCmpnt : ibis.pComponents) ++remaining[pCmpnt->szName];
+    for (const auto& pCmpnt : NewestFirst(ibis.pComponents)) {
+        unsigned& uiLater = remaining[pCmpnt->szName];
+        --uiLater;
+        for (unsigned i = 0; i < uiLater; ++i)
+            MSG_Error("Component '%s' is duplicated within the .ibs file.", pCmpnt->szName.c_str());
+    }
+}
+
 }  // namespace
 
 void CMPNT_Init() {
     IBIS* pIbis = IBIS_Get();
     if (!pIbis) {
-        MSG_BugLine("%s:%d:Unable to get IBIS.", "cmpnt", __LINE__);
+        MSG_BugLine("%s:%d:Unable to get IBIS.", kModule, BUG_NO_ROOT);
         return;
     }
     auto pCmpnt = std::make_unique<CMPNT>();
     gState.gpCmpnt = pCmpnt.get();
     IBIS_AddComponent(*pIbis, std::move(pCmpnt));
+    gState.gbManufacturerSeen = false;
+    PIN_Reset();
+    APKG_Reset();
 }
 
-void CMPNT_HandleLine(LINE_KIND, KEYWORD_ID, std::string_view) {}
+void CMPNT_HandleLine(LINE_KIND eLine, KEYWORD_ID eKeyword, std::string_view text) {
+    CMPNT* pCmpnt = OpenComponent();
+    if (eLine == LINE_KEYWORD) {
+        if (!pCmpnt) {
+            MSG_ErrorLine("Orphan Component keyword.");
+            return;
+        }
+        HandleKeyword(*pCmpnt, eKeyword, text);
+    } else if (eLine == LINE_DATA) {
+        if (!pCmpnt) {
+            MSG_ErrorLine("Orphan data line keyword.");
+            return;
+        }
+        HandleData(*pCmpnt, text);
+    } else {
+        MSG_BugLine("%s:%d:Illegal line type passed to cmpnt.", kModule, BUG_LINE_KIND);
+    }
+}
 
 void CMPNT_EndKeyword(KEYWORD_ID eNext) {
-    if (eNext >= MANUFACTURER && eNext <= END_CIRCUIT_CALL) return;
+    const CMPNT* pCmpnt = OpenComponent();
+    if (IsComponentKeyword(eNext) || !pCmpnt) return;
+    const CMPNT& cmpnt = *pCmpnt;
+    if (!gState.gbManufacturerSeen)
+        MSG_Error("Required keyword 'Manufacturer' not defined for Component '%s'.",
+                  cmpnt.szName.c_str());
+    if (!cmpnt.pPackage)
+        MSG_Error("Keyword 'Package' not defined for Component '%s'.", cmpnt.szName.c_str());
+    else
+        PKG_CheckComplete(cmpnt);
     gState.gpCmpnt = nullptr;
+    gState.gbManufacturerSeen = false;
 }
 
-void CMPNT_Check(IBIS&) {}
+void CMPNT_Check(IBIS& ibis) {
+    CheckDuplicateNames(ibis);
+
+    // Pins may name models defined later in the file, so pins are matched
+    // against models only after the last line has been read.
+    const MDL_INDEX models = MDL_BuildIndex(ibis);
+    for (const auto& pCmpnt : NewestFirst(ibis.pComponents)) {
+        const CMPNT& cmpnt = *pCmpnt;
+        // Finding a package model may read a .pkg file, which declares its
+        // own version.
+        const int iVersionClass = giVersionClass;
+        PKG_LookupPackageModel(cmpnt, cmpnt.szPackageModel);
+        giVersionClass = iVersionClass;
+
+        if (!cmpnt.pPins.empty())
+            PIN_Check(cmpnt, models);
+        else
+            MSG_Error("Unable to find Pin keyword data for Component '%s'.", cmpnt.szName.c_str());
+        CheckPinMappings(cmpnt);
+        CheckDiffPins(cmpnt);
+        CheckSeriesPinMappings(cmpnt);
+        CheckSeriesSwitchGroups(cmpnt);
+        CheckCircuitCalls(cmpnt, ibis);
+        CheckDiffExternalModels(cmpnt, ibis);
+
+        for (const APKG& apkg : cmpnt.pAltPackageModels) PKG_LookupPackageModel(cmpnt, apkg.szName);
+        giVersionClass = iVersionClass;
+    }
+}
+
+int CMPNT_FindDiffPinModel(MDL& mdl, const PINREC** ppPin) {
+    const IBIS* pIbis = IBIS_Get();
+    if (!pIbis) return 0;
+    for (const auto& pCmpnt : NewestFirst(pIbis->pComponents))
+        if (FindModelOnDiffPins(*pCmpnt, mdl, ppPin)) return 1;
+    return 0;
+}

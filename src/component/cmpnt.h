@@ -1,18 +1,48 @@
 #pragma once
 // [Component] and the keywords that belong to it.
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "component/apkg.h"
+#include "component/pin.h"
+#include "component/pkg.h"
 #include "parse/parse.h"
 
 struct IBIS;
+struct MDL;
 
-struct CMPNT {
-    std::string szName;  // at most 40 characters
+// Si_location and Timing_location settings.
+enum LOCATION {
+    LOCATION_NONE = 0,     // not given
+    LOCATION_INVALID = 1,  // given, but not a valid setting
+    LOCATION_DIE = 2,
+    LOCATION_PIN = 3,
 };
 
+struct CMPNT {
+    std::string szName;          // at most 40 characters
+    std::string szManufacturer;  // at most 40 characters
+    std::optional<PKG> pPackage;
+    unsigned uiPinColumns = 0;   // columns of the [Pin] header; 0 while no [Pin]
+    std::vector<PINREC> pPins;   // file order
+    std::string szPackageModel;  // at most 40 characters; empty when none
+    unsigned uiPinMappingColumns = 0;
+    unsigned uiDiffPinColumns = 0;
+    int eSiLocation = LOCATION_NONE;
+    int eTimingLocation = LOCATION_NONE;
+    unsigned uiSeriesPinMappingColumns = 0;
+    std::vector<APKG> pAltPackageModels;  // file order
+};
+
+// [Component] opens a record; the line itself follows through CMPNT_HandleLine.
 void CMPNT_Init();
 void CMPNT_HandleLine(LINE_KIND eLine, KEYWORD_ID eKeyword, std::string_view text);
+// The open component keyword has ended; eNext is the keyword that follows.
 void CMPNT_EndKeyword(KEYWORD_ID eNext);
 // The component step of the post-parse checks.
 void CMPNT_Check(IBIS& ibis);
+// 1 when a pin of some component's [Diff Pin] pair uses the model, which is
+// then marked differential; the pin is returned through ppPin when given.
+int CMPNT_FindDiffPinModel(MDL& mdl, const PINREC** ppPin = nullptr);

@@ -1,0 +1,198 @@
+#include "component/pin.h"
+
+#include "component/cmpnt.h"
+#include "main/msg.h"
+#include "model/mdl.h"
+
+namespace {
+
+// The optional pin columns: R_pin, L_pin and C_pin, in this order.
+enum PIN_VALUE { VALUE_R = 0, VALUE_L = 1, VALUE_C = 2 };
+const char* const kValueHeaders[] = {"R_pin", "L_pin", "C_pin"};
+
+// What the pin reader remembers while one component is read.
+struct ParseState {
+    // For R_pin, L_pin and C_pin: which of the optional columns 4, 5, 6 (as
+    // 0, 1, 2) holds the value. The [Pin] header may list them in any order.
+    unsigned aColumnOrder[3] = {0, 1, 2};
+    // How many pins of each (truncated) name the component has so far.
+    std::unordered_map<std::string, unsigned> pinNameCounts;
+};
+ParseState gState;
+
+unsigned NameLimit() { return giVersionClass < 4 ? 20 : 40; }
+
+bool IsReservedPinModel(std::string_view szModel) {
+    return CMN_EqualNoCase(szModel, "POWER") || CMN_EqualNoCase(szModel, "GND") ||
+           CMN_EqualNoCase(szModel, "CIRCUITCALL") || CMN_EqualNoCase(szModel, "NC");
+}
+
+bool IsInDiffPinPair(const CMPNT&, const PINREC&) { return false; }
+bool IsInPinMappings(const CMPNT&, const PINREC&) { return true; }
+bool FindModelSelector(std::string_view, int&) { return false; }
+void CheckPackageModelPins(const CMPNT&) {}
+
+void CheckModelReference(const CMPNT& cmpnt, const PINREC& pin, const MDL_INDEX& models) {
+    const char* pszCmpnt = cmpnt.szName.c_str();
+    if (giVersionClass < 3) {
+        if (!MDL_FindAndMark(models, pin.szModel))
+            MSG_Error("Component '%s': Model '%s' for Pin '%s' not defined.", pszCmpnt,
+                      pin.szModel.c_str(), pin.szName.c_str());
+        return;
+    }
+    if (MDL_FindAndMark(models, pin.szModel)) {
+        const MDL& mdl = *MDL_Find(models, pin.szModel);
+        if (mdl.eModelType == MODEL_TYPE_SERIES || mdl.eModelType == MODEL_TYPE_SERIES_SWITCH)
+            MSG_Error(
+                "Component '%s':  Pin '%s': Model '%s': model type for a Pin cannot be Series or "
+                "Series_switch.",
+                pszCmpnt, pin.szName.c_str(), mdl.szName.c_str());
+        if (mdl.eDiffMark == 0 && !IsInDiffPinPair(cmpnt, pin))
+            MSG_Caution(
+                "Pin %s is not defined as a Diff Pin though the associated Model %s was "
+                "determined to be Differential",
+                pin.szName.c_str(), mdl.szName.c_str());
+        return;
+    }
+    int eSelectorDiffMark = 2;
+    if (FindModelSelector(pin.szModel, eSelectorDiffMark)) {
+        if (eSelectorDiffMark == 0 && !IsInDiffPinPair(cmpnt, pin))
+            MSG_Caution(
+                "Pin %s is not defined as a Diff Pin though the associated Model Selector %s was "
+                "determined to be Differential",
+                pin.szName.c_str(), pin.szModel.c_str());
+        return;
+    }
+    MSG_Error("Component '%s': Model '%s' for Pin '%s' not defined.", pszCmpnt, pin.szModel.c_str(),
+              pin.szName.c_str());
+}
+
+}  // namespace
+
+void PIN_Reset() { gState = ParseState{}; }
+
+void PIN_HandleHeader(CMPNT& cmpnt, std::string_view arg) {
+    if (cmpnt.uiPinColumns != 0) {
+        MSG_ErrorLine("Duplicate Pin keyword found.");
+        return;
+    }
+    cmpnt.uiPinColumns = 1;  // the keyword's own column
+    if (arg.empty()) {
+        MSG_ErrorLine("Unable to find column headers after %s keyword.", "Pin");
+        return;
+    }
+    ITEMS items;
+    CMN_SplitItems(arg, 6, items);
+    cmpnt.uiPinColumns += items.uiKept;
+    if (cmpnt.uiPinColumns != 3 && cmpnt.uiPinColumns != 6)
+        MSG_ErrorLine("%s keyword column count must be %d or %d, found %d columns.", "Pin", 3, 6,
+                      static_cast<int>(cmpnt.uiPinColumns));
+
+    const char* const kRequired[] = {"signal_name", "model_name"};
+    for (unsigned i = 0; i < 2; ++i) {
+        const std::string_view* pItem = items.Get(i);
+        if (!pItem || !CMN_EqualNoCase(*pItem, kRequired[i]))
+            MSG_ErrorLine("'%s' column header not found or out of order.", kRequired[i]);
+    }
+
+    bool aListed[3] = {false, false, false};
+    for (unsigned uiColumn = 0; uiColumn < 3; ++uiColumn) {
+        const std::string_view* pItem = items.Get(2 + uiColumn);
+        if (!pItem) break;
+        bool bKnown = false;
+        for (unsigned v = VALUE_R; v <= VALUE_C; ++v) {
+            if (!CMN_EqualNoCase(*pItem, kValueHeaders[v])) continue;
+            bKnown = true;
+            if (aListed[v]) {
+                MSG_ErrorLine("Duplicate column header '%s' .", kValueHeaders[v]);
+            } else {
+                aListed[v] = true;
+                gState.aColumnOrder[v] = uiColumn;
+            }
+            break;
+        }
+        if (!bKnown) MSG_ErrorLine("Unknown column header '%.*s' or out of order.", SV_ARG(*pItem));
+    }
+}
+
+void PIN_HandleLine(CMPNT& cmpnt, std::string_view text) {
+    ITEMS items;
+    CMN_SplitItems(text, 6, items);
+    PINREC pin;
+    if (const std::string_view* pName = items.Get(0)) {
+        CMN_CopyText(pin.szName, *pName, 5, "Pin");
+        ++pin.uiColumns;
+    }
+    if (const std::string_view* pSignal = items.Get(1)) {
+        CMN_CopyText(pin.szSignal, *pSignal, NameLimit(), "Signal name");
+        ++pin.uiColumns;
+    } else {
+        MSG_ErrorLine("Signal name not found.");
+    }
+    if (const std::string_view* pModel = items.Get(2)) {
+        CMN_CopyText(pin.szModel, *pModel, NameLimit(), "Model name");
+        ++pin.uiColumns;
+    } else {
+        MSG_ErrorLine("Model name not found.");
+    }
+
+    double* aValues[] = {&pin.dRpin, &pin.dLpin, &pin.dCpin};
+    int* aStates[] = {&pin.eRpin, &pin.eLpin, &pin.eCpin};
+    for (unsigned v = VALUE_R; v <= VALUE_C; ++v) {
+        const std::string_view* pItem = items.Get(3 + gState.aColumnOrder[v]);
+        if (!pItem) continue;
+        ++pin.uiColumns;
+        CMN_ParseValue(pItem, "Pin", kValueHeaders[v], *aValues[v], *aStates[v]);
+    }
+
+    if (pin.uiColumns != 3 && pin.uiColumns != 6)
+        MSG_ErrorLine("Each line of Pin data must contain either 3 or 6 columns.");
+    if (pin.uiColumns == 6 && cmpnt.uiPinColumns == 3)
+        MSG_ErrorLine("When using 6 columns, the headers R_pin, L_pin, and C_pin must be listed.");
+
+    // Every earlier pin of the same name is reported once more.
+    const unsigned uiEarlier = gState.pinNameCounts[pin.szName]++;
+    for (unsigned i = 0; i < uiEarlier; ++i)
+        MSG_ErrorLine("Duplicate Pin '%s'.", pin.szName.c_str());
+    cmpnt.pPins.push_back(std::move(pin));
+}
+
+void PIN_Check(const CMPNT& cmpnt, const MDL_INDEX& models) {
+    for (const PINREC& pin : cmpnt.pPins) {
+        if (!IsReservedPinModel(pin.szModel)) CheckModelReference(cmpnt, pin, models);
+        if (!IsInPinMappings(cmpnt, pin))
+            MSG_Error("Component '%s': Pin '%s' not referenced in Pin Mappings.",
+                      cmpnt.szName.c_str(), pin.szName.c_str());
+    }
+    CheckPackageModelPins(cmpnt);
+}
+
+PIN_INDEX PIN_BuildIndex(const std::vector<PINREC>& pins) {
+    PIN_INDEX index;
+    index.byName.reserve(pins.size());
+    for (const PINREC& pin : pins) index.byName.try_emplace(pin.szName, &pin);
+    return index;
+}
+
+bool PIN_IsPresent(const PIN_INDEX& index, std::string_view szName) {
+    return index.byName.contains(szName);
+}
+
+const PINREC* PIN_Find(const PIN_INDEX& index, std::string_view szName) {
+    const auto it = index.byName.find(szName);
+    return it == index.byName.end() ? nullptr : it->second;
+}
+
+bool PIN_IsPower(const PIN_INDEX& index, std::string_view szName) {
+    const PINREC* pPin = PIN_Find(index, szName);
+    return pPin && CMN_EqualNoCase(pPin->szModel, "POWER");
+}
+
+bool PIN_IsGnd(const PIN_INDEX& index, std::string_view szName) {
+    const PINREC* pPin = PIN_Find(index, szName);
+    return pPin && CMN_EqualNoCase(pPin->szModel, "GND");
+}
+
+bool PIN_IsPowerOrGnd(const PIN_INDEX& index, std::string_view szName) {
+    return PIN_IsPower(index, szName) || PIN_IsGnd(index, szName);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The [Pin] table of a component: its column headers, one record per pin
+// line, the checks of every pin after parsing, and lookups by pin name.
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "cmn/string.h"
+
+struct CMPNT;
+struct MDL_INDEX;
+
+// One pin line. The keyword id PIN names the [Pin] keyword, so the record is PINREC.
+struct PINREC {
+    unsigned uiColumns = 0;  // columns found on the pin's line, at most 6
+    std::string szName;      // at most 5 characters
+    std::string szSignal;    // at most 20 characters before version 4, else 40
+    std::string szModel;     // a model, a model selector, or POWER, GND, NC, CIRCUITCALL
+    double dRpin = 0.0;
+    int eRpin = VALUE_NONE;
+    double dLpin = 0.0;
+    int eLpin = VALUE_NONE;
+    double dCpin = 0.0;
+    int eCpin = VALUE_NONE;
+};
+
+// A component opened: R_pin, L_pin, C_pin back in columns 4, 5, 6 and no
+// pin names seen.
+void PIN_Reset();
+// [Pin] keyword, with the text after the bracket: the column headers.
+void PIN_HandleHeader(CMPNT& cmpnt, std::string_view arg);
+// One pin line.
+void PIN_HandleLine(CMPNT& cmpnt, std::string_view text);
+// After parsing: model references of every pin of a component that has pins.
+void PIN_Check(const CMPNT& cmpnt, const MDL_INDEX& models);
+
+// A component's pins by exact name; a name given twice maps to its first pin.
+// Valid while the pin list is left unchanged.
+struct PIN_INDEX {
+    std::unordered_map<std::string_view, const PINREC*> byName;
+};
+PIN_INDEX PIN_BuildIndex(const std::vector<PINREC>& pins);
+bool PIN_IsPresent(const PIN_INDEX& index, std::string_view szName);
+const PINREC* PIN_Find(const PIN_INDEX& index, std::string_view szName);
+bool PIN_IsPower(const PIN_INDEX& index, std::string_view szName);
+bool PIN_IsGnd(const PIN_INDEX& index, std::string_view szName);
+bool PIN_IsPowerOrGnd(const PIN_INDEX& index, std::string_view szName);
