@@ -51,7 +51,8 @@ void BM_NumberReader(benchmark::State& state) {
     const char* const aTexts[] = {"2.5n", "-3.30V", "1.5e-3", "NA", "250mOhm", "0.9p"};
     double dValue = 0;
     for (auto _ : state)
-        for (const char* pszText : aTexts) benchmark::DoNotOptimize(CMN_StringToDouble(pszText, dValue));
+        for (const char* pszText : aTexts)
+            benchmark::DoNotOptimize(CMN_StringToDouble(pszText, dValue));
 }
 BENCHMARK(BM_NumberReader);
 

@@ -21,7 +21,7 @@ extern std::string gszDirPrefix;
 
 // An input file read in large blocks; reports illegal bytes unless told not to.
 class CMN_File {
-public:
+   public:
     CMN_File() = default;
     CMN_File(const CMN_File&) = delete;
     CMN_File& operator=(const CMN_File&) = delete;
@@ -43,7 +43,7 @@ public:
     }
     bool Reporting() const { return bReport; }
 
-private:
+   private:
     bool Fill();
     std::FILE* pFile = nullptr;
     bool bReport = true;

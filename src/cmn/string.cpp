@@ -19,7 +19,7 @@ struct Scale {
     double dFactor;
 };
 // Compared with exact case: "M" is mega and "m" milli; "K" is not a suffix.
-const Scale SCALE_TABLE[] = {{'T', 1e12}, {'G', 1e9},  {'M', 1e6},  {'k', 1e3},  {'m', 1e-3},
+const Scale SCALE_TABLE[] = {{'T', 1e12}, {'G', 1e9},  {'M', 1e6},   {'k', 1e3},  {'m', 1e-3},
                              {'u', 1e-6}, {'n', 1e-9}, {'p', 1e-12}, {'f', 1e-15}};
 
 const char* const RESERVED_WORDS[] = {"GND", "NC", "POWER", "CIRCUITCALL", "NA"};
@@ -168,7 +168,8 @@ int CMN_SplitItems(std::string_view text, unsigned uiMax, ITEMS& items, char cDe
             while (i < n && !CMN_IsBlank(text[i]) && !(cDelimiter != '\0' && text[i] == cDelimiter))
                 ++i;
         }
-        if (items.uiKept < uiMax) items.aItems.Set(items.uiKept++, text.substr(uiStart, i - uiStart));
+        if (items.uiKept < uiMax)
+            items.aItems.Set(items.uiKept++, text.substr(uiStart, i - uiStart));
         ++items.uiFound;
     }
     for (unsigned k = items.uiKept; k < uiMax; ++k) items.aItems.Set(k, {});
@@ -284,7 +285,8 @@ bool CMN_IsReservedWord(std::string_view text) {
 }
 
 void CMN_CheckReservedWord(std::string_view text) {
-    if (CMN_IsReservedWord(text)) MSG_ErrorLine("Illegal use of Reserved Word '%.*s'.", SV_ARG(text));
+    if (CMN_IsReservedWord(text))
+        MSG_ErrorLine("Illegal use of Reserved Word '%.*s'.", SV_ARG(text));
 }
 
 void CMN_RequireKeyword(const char* pszLabel, bool bSeen) {

@@ -37,7 +37,7 @@ constexpr unsigned CMN_MAX_ITEMS = 512;
 // split writes them: a split sets every slot up to the number it keeps, so a
 // table row does not pay for clearing room it never uses.
 class ITEM_SLOTS {
-public:
+   public:
     ITEM_SLOTS() {}
     std::string_view& operator[](unsigned i) {
         return *std::launder(reinterpret_cast<std::string_view*>(aStorage + i * kSize));
@@ -45,9 +45,11 @@ public:
     const std::string_view& operator[](unsigned i) const {
         return *std::launder(reinterpret_cast<const std::string_view*>(aStorage + i * kSize));
     }
-    void Set(unsigned i, std::string_view item) { new (aStorage + i * kSize) std::string_view(item); }
+    void Set(unsigned i, std::string_view item) {
+        new (aStorage + i * kSize) std::string_view(item);
+    }
 
-private:
+   private:
     static constexpr size_t kSize = sizeof(std::string_view);
     alignas(std::string_view) unsigned char aStorage[CMN_MAX_ITEMS * kSize];
 };

@@ -16,7 +16,7 @@ struct ParseState {
     bool gbManufacturerSeen = false;
     // The last component keyword handled: it decides what a data line is. A
     // [Component] line always sets it, so it needs no reset between components.
-    KEYWORD_ID geLastCmpntKeyword = NOT_KEY;
+    KEYWORD_ID geLastCmpntKeyword = KEYWORD_ID::NOT_KEY;
 };
 ParseState gState;
 
@@ -41,7 +41,9 @@ CMPNT* OpenComponent() {
     return gState.gpCmpnt;
 }
 
-bool IsComponentKeyword(KEYWORD_ID eId) { return eId >= MANUFACTURER && eId <= END_CIRCUIT_CALL; }
+bool IsComponentKeyword(KEYWORD_ID eId) {
+    return eId >= KEYWORD_ID::MANUFACTURER && eId <= KEYWORD_ID::END_CIRCUIT_CALL;
+}
 
 void SetName(CMPNT& cmpnt, std::string_view arg) {
     CMN_SetText(cmpnt.szName, arg, 40, "Component");
@@ -133,14 +135,15 @@ void CheckSeriesPinMappings(const CMPNT&) {}
 void CheckSeriesSwitchGroups(const CMPNT&) {}
 void CheckCircuitCalls(const CMPNT&, const IBIS&) {}
 void CheckDiffExternalModels(const CMPNT&, const IBIS&) {}
-int FindModelOnDiffPins(const CMPNT&, MDL&, const PINREC**) { return 0; }
+int FindModelOnDiffPins(const CMPNT&, MDL&, const PIN**) { return 0; }
 
 void HandleKeyword(CMPNT& cmpnt, KEYWORD_ID eKeyword, std::string_view text) {
     KEYWORD_ID& eLast = gState.geLastCmpntKeyword;
-    if (eKeyword == END_ALTERNATE_PACKAGE_MODELS && eLast != ALTERNATE_PACKAGE_MODELS)
+    if (eKeyword == KEYWORD_ID::END_ALTERNATE_PACKAGE_MODELS &&
+        eLast != KEYWORD_ID::ALTERNATE_PACKAGE_MODELS)
         MSG_ErrorLine("Unexpected End Alternate Package Models keyword");
-    if (eLast == ALTERNATE_PACKAGE_MODELS && IsComponentKeyword(eKeyword) &&
-        eKeyword != END_ALTERNATE_PACKAGE_MODELS)
+    if (eLast == KEYWORD_ID::ALTERNATE_PACKAGE_MODELS && IsComponentKeyword(eKeyword) &&
+        eKeyword != KEYWORD_ID::END_ALTERNATE_PACKAGE_MODELS)
         MSG_ErrorLine("Expecting End Alternate Package Models keyword");
 
     std::string_view arg = text;
@@ -148,24 +151,24 @@ void HandleKeyword(CMPNT& cmpnt, KEYWORD_ID eKeyword, std::string_view text) {
     eLast = eKeyword;
 
     switch (eKeyword) {
-        case COMPONENT: SetName(cmpnt, arg); break;
-        case MANUFACTURER:
+        case KEYWORD_ID::COMPONENT: SetName(cmpnt, arg); break;
+        case KEYWORD_ID::MANUFACTURER:
             CMN_SetText(cmpnt.szManufacturer, arg, 40, "Manufacturer");
             gState.gbManufacturerSeen = true;
             break;
-        case PACKAGE: PKG_HandleKeyword(cmpnt, arg); break;
-        case PIN: PIN_HandleHeader(cmpnt, arg); break;
-        case PACKAGE_MODEL: PKG_HandlePackageModel(cmpnt, arg); break;
-        case PIN_MAPPING: PinMappingHeader(cmpnt, arg); break;
-        case DIFF_PIN: DiffPinHeader(cmpnt, arg); break;
-        case SERIES_SWITCH_GROUPS: SeriesSwitchGroupsKeyword(cmpnt, arg); break;
-        case SERIES_PIN_MAPPING: SeriesPinMappingHeader(cmpnt, arg); break;
-        case ALTERNATE_PACKAGE_MODELS: APKG_HandleKeyword(cmpnt, arg); break;
-        case END_ALTERNATE_PACKAGE_MODELS: APKG_HandleEnd(cmpnt, arg); break;
-        case NODE_DECLARATIONS: NodeDeclarationsKeyword(cmpnt, arg); break;
-        case END_NODE_DECLARATIONS: break;
-        case CIRCUIT_CALL: CircuitCallKeyword(cmpnt, arg); break;
-        case END_CIRCUIT_CALL: break;
+        case KEYWORD_ID::PACKAGE: PKG_HandleKeyword(cmpnt, arg); break;
+        case KEYWORD_ID::PIN: PIN_HandleHeader(cmpnt, arg); break;
+        case KEYWORD_ID::PACKAGE_MODEL: PKG_HandlePackageModel(cmpnt, arg); break;
+        case KEYWORD_ID::PIN_MAPPING: PinMappingHeader(cmpnt, arg); break;
+        case KEYWORD_ID::DIFF_PIN: DiffPinHeader(cmpnt, arg); break;
+        case KEYWORD_ID::SERIES_SWITCH_GROUPS: SeriesSwitchGroupsKeyword(cmpnt, arg); break;
+        case KEYWORD_ID::SERIES_PIN_MAPPING: SeriesPinMappingHeader(cmpnt, arg); break;
+        case KEYWORD_ID::ALTERNATE_PACKAGE_MODELS: APKG_HandleKeyword(cmpnt, arg); break;
+        case KEYWORD_ID::END_ALTERNATE_PACKAGE_MODELS: APKG_HandleEnd(cmpnt, arg); break;
+        case KEYWORD_ID::NODE_DECLARATIONS: NodeDeclarationsKeyword(cmpnt, arg); break;
+        case KEYWORD_ID::END_NODE_DECLARATIONS: break;
+        case KEYWORD_ID::CIRCUIT_CALL: CircuitCallKeyword(cmpnt, arg); break;
+        case KEYWORD_ID::END_CIRCUIT_CALL: break;
         default:
             MSG_BugLine("%s:%d:Illegal keyword passed to cmpnt.", kModule, BUG_ILLEGAL_KEYWORD);
             break;
@@ -174,7 +177,7 @@ void HandleKeyword(CMPNT& cmpnt, KEYWORD_ID eKeyword, std::string_view text) {
 
 void HandleData(CMPNT& cmpnt, std::string_view text) {
     switch (gState.geLastCmpntKeyword) {
-        case COMPONENT:
+        case KEYWORD_ID::COMPONENT:
             if (giVersionClass < 3)
                 MSG_ErrorLine(
                     "Data on this line appears to be for the Component keyword, which does not "
@@ -182,25 +185,25 @@ void HandleData(CMPNT& cmpnt, std::string_view text) {
             else
                 ReadSubparameter(cmpnt, text);
             break;
-        case MANUFACTURER:
+        case KEYWORD_ID::MANUFACTURER:
             MSG_ErrorLine(
                 "Data on this line appears to be for the Manufacturer keyword, which does not "
                 "allow data on subsequent lines.");
             break;
-        case PACKAGE: PKG_HandleLine(cmpnt, text); break;
-        case PIN: PIN_HandleLine(cmpnt, text); break;
-        case PACKAGE_MODEL:
+        case KEYWORD_ID::PACKAGE: PKG_HandleLine(cmpnt, text); break;
+        case KEYWORD_ID::PIN: PIN_HandleLine(cmpnt, text); break;
+        case KEYWORD_ID::PACKAGE_MODEL:
             MSG_ErrorLine(
                 "Data on this line appears to be for the Package Model keyword, which does not "
                 "allow data on subsequent lines.");
             break;
-        case PIN_MAPPING: PinMappingLine(cmpnt, text); break;
-        case DIFF_PIN: DiffPinLine(cmpnt, text); break;
-        case SERIES_SWITCH_GROUPS: SeriesSwitchGroupsLine(cmpnt, text); break;
-        case SERIES_PIN_MAPPING: SeriesPinMappingLine(cmpnt, text); break;
-        case ALTERNATE_PACKAGE_MODELS: APKG_HandleLine(cmpnt, text); break;
-        case NODE_DECLARATIONS: NodeDeclarationsLine(cmpnt, text); break;
-        case CIRCUIT_CALL: CircuitCallLine(cmpnt, text); break;
+        case KEYWORD_ID::PIN_MAPPING: PinMappingLine(cmpnt, text); break;
+        case KEYWORD_ID::DIFF_PIN: DiffPinLine(cmpnt, text); break;
+        case KEYWORD_ID::SERIES_SWITCH_GROUPS: SeriesSwitchGroupsLine(cmpnt, text); break;
+        case KEYWORD_ID::SERIES_PIN_MAPPING: SeriesPinMappingLine(cmpnt, text); break;
+        case KEYWORD_ID::ALTERNATE_PACKAGE_MODELS: APKG_HandleLine(cmpnt, text); break;
+        case KEYWORD_ID::NODE_DECLARATIONS: NodeDeclarationsLine(cmpnt, text); break;
+        case KEYWORD_ID::CIRCUIT_CALL: CircuitCallLine(cmpnt, text); break;
         default:
             MSG_BugLine("%s:%d:Unknown keyword received data.", kModule, BUG_UNKNOWN_DATA);
             break;
@@ -302,7 +305,7 @@ void CMPNT_Check(IBIS& ibis) {
     }
 }
 
-int CMPNT_FindDiffPinModel(MDL& mdl, const PINREC** ppPin) {
+int CMPNT_FindDiffPinModel(MDL& mdl, const PIN** ppPin) {
     const IBIS* pIbis = IBIS_Get();
     if (!pIbis) return 0;
     for (const auto& pCmpnt : NewestFirst(pIbis->pComponents))

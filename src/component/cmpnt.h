@@ -26,7 +26,7 @@ struct CMPNT {
     std::string szManufacturer;  // at most 40 characters
     std::optional<PKG> pPackage;
     unsigned uiPinColumns = 0;   // columns of the [Pin] header; 0 while no [Pin]
-    std::vector<PINREC> pPins;   // file order
+    std::vector<PIN> pPins;      // file order
     std::string szPackageModel;  // at most 40 characters; empty when none
     unsigned uiPinMappingColumns = 0;
     unsigned uiDiffPinColumns = 0;
@@ -45,4 +45,4 @@ void CMPNT_EndKeyword(KEYWORD_ID eNext);
 void CMPNT_Check(IBIS& ibis);
 // 1 when a pin of some component's [Diff Pin] pair uses the model, which is
 // then marked differential; the pin is returned through ppPin when given.
-int CMPNT_FindDiffPinModel(MDL& mdl, const PINREC** ppPin = nullptr);
+int CMPNT_FindDiffPinModel(MDL& mdl, const PIN** ppPin = nullptr);

@@ -27,12 +27,12 @@ bool IsReservedPinModel(std::string_view szModel) {
            CMN_EqualNoCase(szModel, "CIRCUITCALL") || CMN_EqualNoCase(szModel, "NC");
 }
 
-bool IsInDiffPinPair(const CMPNT&, const PINREC&) { return false; }
-bool IsInPinMappings(const CMPNT&, const PINREC&) { return true; }
+bool IsInDiffPinPair(const CMPNT&, const PIN&) { return false; }
+bool IsInPinMappings(const CMPNT&, const PIN&) { return true; }
 bool FindModelSelector(std::string_view, int&) { return false; }
 void CheckPackageModelPins(const CMPNT&) {}
 
-void CheckModelReference(const CMPNT& cmpnt, const PINREC& pin, const MDL_INDEX& models) {
+void CheckModelReference(const CMPNT& cmpnt, const PIN& pin, const MDL_INDEX& models) {
     const char* pszCmpnt = cmpnt.szName.c_str();
     if (giVersionClass < 3) {
         if (!MDL_FindAndMark(models, pin.szModel))
@@ -118,7 +118,7 @@ void PIN_HandleHeader(CMPNT& cmpnt, std::string_view arg) {
 void PIN_HandleLine(CMPNT& cmpnt, std::string_view text) {
     ITEMS items;
     CMN_SplitItems(text, 6, items);
-    PINREC pin;
+    PIN pin;
     if (const std::string_view* pName = items.Get(0)) {
         CMN_CopyText(pin.szName, *pName, 5, "Pin");
         ++pin.uiColumns;
@@ -158,7 +158,7 @@ void PIN_HandleLine(CMPNT& cmpnt, std::string_view text) {
 }
 
 void PIN_Check(const CMPNT& cmpnt, const MDL_INDEX& models) {
-    for (const PINREC& pin : cmpnt.pPins) {
+    for (const PIN& pin : cmpnt.pPins) {
         if (!IsReservedPinModel(pin.szModel)) CheckModelReference(cmpnt, pin, models);
         if (!IsInPinMappings(cmpnt, pin))
             MSG_Error("Component '%s': Pin '%s' not referenced in Pin Mappings.",
@@ -167,10 +167,10 @@ void PIN_Check(const CMPNT& cmpnt, const MDL_INDEX& models) {
     CheckPackageModelPins(cmpnt);
 }
 
-PIN_INDEX PIN_BuildIndex(const std::vector<PINREC>& pins) {
+PIN_INDEX PIN_BuildIndex(const std::vector<PIN>& pins) {
     PIN_INDEX index;
     index.byName.reserve(pins.size());
-    for (const PINREC& pin : pins) index.byName.try_emplace(pin.szName, &pin);
+    for (const PIN& pin : pins) index.byName.try_emplace(pin.szName, &pin);
     return index;
 }
 
@@ -178,18 +178,18 @@ bool PIN_IsPresent(const PIN_INDEX& index, std::string_view szName) {
     return index.byName.contains(szName);
 }
 
-const PINREC* PIN_Find(const PIN_INDEX& index, std::string_view szName) {
+const PIN* PIN_Find(const PIN_INDEX& index, std::string_view szName) {
     const auto it = index.byName.find(szName);
     return it == index.byName.end() ? nullptr : it->second;
 }
 
 bool PIN_IsPower(const PIN_INDEX& index, std::string_view szName) {
-    const PINREC* pPin = PIN_Find(index, szName);
+    const PIN* pPin = PIN_Find(index, szName);
     return pPin && CMN_EqualNoCase(pPin->szModel, "POWER");
 }
 
 bool PIN_IsGnd(const PIN_INDEX& index, std::string_view szName) {
-    const PINREC* pPin = PIN_Find(index, szName);
+    const PIN* pPin = PIN_Find(index, szName);
     return pPin && CMN_EqualNoCase(pPin->szModel, "GND");
 }
 

@@ -11,8 +11,8 @@
 struct CMPNT;
 struct MDL_INDEX;
 
-// One pin line. The keyword id PIN names the [Pin] keyword, so the record is PINREC.
-struct PINREC {
+// One pin line. The keyword id PIN names the [Pin] keyword, so the record is PIN.
+struct PIN {
     unsigned uiColumns = 0;  // columns found on the pin's line, at most 6
     std::string szName;      // at most 5 characters
     std::string szSignal;    // at most 20 characters before version 4, else 40
@@ -38,11 +38,11 @@ void PIN_Check(const CMPNT& cmpnt, const MDL_INDEX& models);
 // A component's pins by exact name; a name given twice maps to its first pin.
 // Valid while the pin list is left unchanged.
 struct PIN_INDEX {
-    std::unordered_map<std::string_view, const PINREC*> byName;
+    std::unordered_map<std::string_view, const PIN*> byName;
 };
-PIN_INDEX PIN_BuildIndex(const std::vector<PINREC>& pins);
+PIN_INDEX PIN_BuildIndex(const std::vector<PIN>& pins);
 bool PIN_IsPresent(const PIN_INDEX& index, std::string_view szName);
-const PINREC* PIN_Find(const PIN_INDEX& index, std::string_view szName);
+const PIN* PIN_Find(const PIN_INDEX& index, std::string_view szName);
 bool PIN_IsPower(const PIN_INDEX& index, std::string_view szName);
 bool PIN_IsGnd(const PIN_INDEX& index, std::string_view szName);
 bool PIN_IsPowerOrGnd(const PIN_INDEX& index, std::string_view szName);

@@ -81,12 +81,12 @@ void MSG_Report(MSG_KIND eKind, const char* pszFormat, ...) {
     va_end(args);
 }
 
-#define MSG_DEFINE_ENTRY(name, kind) \
+#define MSG_DEFINE_ENTRY(name, kind)        \
     void name(const char* pszFormat, ...) { \
-        va_list args; \
-        va_start(args, pszFormat); \
-        Emit(kind, pszFormat, args); \
-        va_end(args); \
+        va_list args;                       \
+        va_start(args, pszFormat);          \
+        Emit(kind, pszFormat, args);        \
+        va_end(args);                       \
     }
 
 MSG_DEFINE_ENTRY(MSG_Bug, MSG_BUG)

@@ -50,7 +50,7 @@ void MSG_InitOutput();
 
 // A broken internal precondition: print where, flush, and end with status 3.
 [[noreturn]] void MSG_AssertFailed(const char* pszModule, int iLine);
-#define CMN_ASSERT(cond, module) \
-    do { \
+#define CMN_ASSERT(cond, module)                         \
+    do {                                                 \
         if (!(cond)) MSG_AssertFailed(module, __LINE__); \
     } while (0)

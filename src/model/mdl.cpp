@@ -21,11 +21,11 @@ enum POSITION {
 
 // Everything the model reader remembers between lines, in one place.
 struct ParseState {
-    MDL* gpCurrentModel = nullptr;               // the open model, if any
-    KEYWORD_ID geLastModelKeyword = NOT_KEY;     // last keyword handled inside it
-    SINFO* gpCurrentSeries = nullptr;            // the section series keywords fill
-    const IBIS* pRoot = nullptr;                 // the root the open model belongs to
-    std::unordered_set<std::string> modelNames;  // names of the models of this file
+    MDL* gpCurrentModel = nullptr;                        // the open model, if any
+    KEYWORD_ID geLastModelKeyword = KEYWORD_ID::NOT_KEY;  // last keyword handled inside it
+    SINFO* gpCurrentSeries = nullptr;                     // the section series keywords fill
+    const IBIS* pRoot = nullptr;                          // the root the open model belongs to
+    std::unordered_set<std::string> modelNames;           // names of the models of this file
 };
 ParseState gState;
 
@@ -59,19 +59,19 @@ struct SINGLE_LINE {
     bool bBeforeSwitchSections;
 };
 const SINGLE_LINE kSingleLines[] = {
-    {TEMPERATURE_RANGE, "Temperature Range", &MDL::pTemperatureRange, true},
-    {VOLTAGE_RANGE, "Voltage Range", &MDL::pVoltageRange, true},
-    {PULLUP_REFERENCE, "Pullup Reference", &MDL::pPullupRef, true},
-    {PULLDOWN_REFERENCE, "Pulldown Reference", &MDL::pPulldownRef, true},
-    {POWER_CLAMP_REFERENCE, "POWER Clamp Reference", &MDL::pPowerClampRef, true},
-    {GND_CLAMP_REFERENCE, "GND Clamp Reference", &MDL::pGndClampRef, true},
-    {EXTERNAL_REFERENCE, "External Reference", &MDL::pExternalRef, false},
-    {RGND, "Rgnd", &MDL::pRgnd, false},
-    {RPOWER, "Rpower", &MDL::pRpower, false},
-    {RAC, "Rac", &MDL::pRac, false},
-    {CAC, "Cac", &MDL::pCac, false},
-    {TTGND, "TTgnd", &MDL::pTTgnd, false},
-    {TTPOWER, "TTpower", &MDL::pTTpower, false},
+    {KEYWORD_ID::TEMPERATURE_RANGE, "Temperature Range", &MDL::pTemperatureRange, true},
+    {KEYWORD_ID::VOLTAGE_RANGE, "Voltage Range", &MDL::pVoltageRange, true},
+    {KEYWORD_ID::PULLUP_REFERENCE, "Pullup Reference", &MDL::pPullupRef, true},
+    {KEYWORD_ID::PULLDOWN_REFERENCE, "Pulldown Reference", &MDL::pPulldownRef, true},
+    {KEYWORD_ID::POWER_CLAMP_REFERENCE, "POWER Clamp Reference", &MDL::pPowerClampRef, true},
+    {KEYWORD_ID::GND_CLAMP_REFERENCE, "GND Clamp Reference", &MDL::pGndClampRef, true},
+    {KEYWORD_ID::EXTERNAL_REFERENCE, "External Reference", &MDL::pExternalRef, false},
+    {KEYWORD_ID::RGND, "Rgnd", &MDL::pRgnd, false},
+    {KEYWORD_ID::RPOWER, "Rpower", &MDL::pRpower, false},
+    {KEYWORD_ID::RAC, "Rac", &MDL::pRac, false},
+    {KEYWORD_ID::CAC, "Cac", &MDL::pCac, false},
+    {KEYWORD_ID::TTGND, "TTgnd", &MDL::pTTgnd, false},
+    {KEYWORD_ID::TTPOWER, "TTpower", &MDL::pTTpower, false},
 };
 
 // The lumped values of a series section.
@@ -81,9 +81,12 @@ struct SERIES_VALUE {
     std::optional<RNG> SINFO::*pField;
 };
 const SERIES_VALUE kSeriesValues[] = {
-    {R_SERIES, "R_series", &SINFO::pRSeries},    {L_SERIES, "L_series", &SINFO::pLSeries},
-    {RL_SERIES, "Rl_series", &SINFO::pRlSeries}, {C_SERIES, "C_series", &SINFO::pCSeries},
-    {LC_SERIES, "Lc_series", &SINFO::pLcSeries}, {RC_SERIES, "Rc_series", &SINFO::pRcSeries},
+    {KEYWORD_ID::R_SERIES, "R_series", &SINFO::pRSeries},
+    {KEYWORD_ID::L_SERIES, "L_series", &SINFO::pLSeries},
+    {KEYWORD_ID::RL_SERIES, "Rl_series", &SINFO::pRlSeries},
+    {KEYWORD_ID::C_SERIES, "C_series", &SINFO::pCSeries},
+    {KEYWORD_ID::LC_SERIES, "Lc_series", &SINFO::pLcSeries},
+    {KEYWORD_ID::RC_SERIES, "Rc_series", &SINFO::pRcSeries},
 };
 
 const SINGLE_LINE* FindSingleLine(KEYWORD_ID eId) {
@@ -176,10 +179,10 @@ void OpenSeriesSection(KEYWORD_ID eId, MDL& mdl) {
         MSG_ErrorLine("Keyword is valid only for Series_switch models");
         return;
     }
-    std::optional<SINFO>& slot = eId == ON ? mdl.pSeriesOn : mdl.pSeriesOff;
+    std::optional<SINFO>& slot = eId == KEYWORD_ID::ON ? mdl.pSeriesOn : mdl.pSeriesOff;
     if (slot)
         MSG_ErrorLine("%s Series Info: Already Defined for this model",
-                      eId == ON ? "[On]" : "[Off]");
+                      eId == KEYWORD_ID::ON ? "[On]" : "[Off]");
     gState.gpCurrentSeries = &slot.emplace();
 }
 
@@ -265,7 +268,8 @@ void HandleKeyword(KEYWORD_ID eId, std::string_view text, MDL& mdl) {
     if (const SINGLE_LINE* pEntry = FindSingleLine(eId)) {
         const RNG* pRng = ReadSingleLine(mdl.*pEntry->pField, pEntry->pszName,
                                          pEntry->bBeforeSwitchSections, text, mdl);
-        if (pRng && (eId == TTGND || eId == TTPOWER)) CheckTransitTime(*pRng, pEntry->pszName);
+        if (pRng && (eId == KEYWORD_ID::TTGND || eId == KEYWORD_ID::TTPOWER))
+            CheckTransitTime(*pRng, pEntry->pszName);
         return;
     }
     if (const SERIES_VALUE* pEntry = FindSeriesValue(eId)) {
@@ -274,29 +278,29 @@ void HandleKeyword(KEYWORD_ID eId, std::string_view text, MDL& mdl) {
         return;
     }
     switch (eId) {
-        case EXTERNAL_MODEL:
+        case KEYWORD_ID::EXTERNAL_MODEL:
             if (mdl.bExternalModel)
                 MSG_ErrorLine("%s Already Defined For Model '%s'", "[External_Model]",
                               mdl.szName.c_str());
             mdl.bExternalModel = true;
             break;
-        case END_EXTERNAL_MODEL: break;
-        case MODEL: ReadModelName(text, mdl); break;
-        case PULLDOWN: mdl.bPulldown = true; break;
-        case PULLUP: mdl.bPullup = true; break;
-        case GND_CLAMP: mdl.bGndClamp = true; break;
-        case POWER_CLAMP: mdl.bPowerClamp = true; break;
-        case RAMP: mdl.bRamp = true; break;
-        case RISING_WAVEFORM: ++mdl.uiRisingWaveforms; break;
-        case FALLING_WAVEFORM: ++mdl.uiFallingWaveforms; break;
-        case MODEL_SPEC:
+        case KEYWORD_ID::END_EXTERNAL_MODEL: break;
+        case KEYWORD_ID::MODEL: ReadModelName(text, mdl); break;
+        case KEYWORD_ID::PULLDOWN: mdl.bPulldown = true; break;
+        case KEYWORD_ID::PULLUP: mdl.bPullup = true; break;
+        case KEYWORD_ID::GND_CLAMP: mdl.bGndClamp = true; break;
+        case KEYWORD_ID::POWER_CLAMP: mdl.bPowerClamp = true; break;
+        case KEYWORD_ID::RAMP: mdl.bRamp = true; break;
+        case KEYWORD_ID::RISING_WAVEFORM: ++mdl.uiRisingWaveforms; break;
+        case KEYWORD_ID::FALLING_WAVEFORM: ++mdl.uiFallingWaveforms; break;
+        case KEYWORD_ID::MODEL_SPEC:
             if (HasLaterKeywords(mdl, true))
                 MSG_ErrorLine(
                     "[Model Spec] should be specified immediately after all the subparameters "
                     "of a model and before the other keywords of a model");
             mdl.bModelSpec = true;
             break;
-        case RECEIVER_THRESHOLDS:
+        case KEYWORD_ID::RECEIVER_THRESHOLDS:
             if (HasLaterKeywords(mdl, false))
                 MSG_ErrorLine(
                     "[Receiver Thresholds] should be specified immediately after all the "
@@ -309,30 +313,31 @@ void HandleKeyword(KEYWORD_ID eId, std::string_view text, MDL& mdl) {
             }
             mdl.bRcvThresholds = true;
             break;
-        case DRIVER_SCHEDULE: mdl.bDriverSchedule = true; break;
-        case ON:
-        case OFF: OpenSeriesSection(eId, mdl); break;
-        case SERIES_CURRENT:
-        case SERIES_MOSFET: SeriesSection(mdl); break;
-        case ADD_SUBMODEL: ReadAddSubmodelKeyword(text, mdl); break;
+        case KEYWORD_ID::DRIVER_SCHEDULE: mdl.bDriverSchedule = true; break;
+        case KEYWORD_ID::ON:
+        case KEYWORD_ID::OFF: OpenSeriesSection(eId, mdl); break;
+        case KEYWORD_ID::SERIES_CURRENT:
+        case KEYWORD_ID::SERIES_MOSFET: SeriesSection(mdl); break;
+        case KEYWORD_ID::ADD_SUBMODEL: ReadAddSubmodelKeyword(text, mdl); break;
         default: break;
     }
 }
 
 void HandleData(std::string_view text, MDL& mdl) {
     const KEYWORD_ID eId = gState.geLastModelKeyword;
-    if (FindSingleLine(eId) || FindSeriesValue(eId) || eId == ON || eId == OFF) {
+    if (FindSingleLine(eId) || FindSeriesValue(eId) || eId == KEYWORD_ID::ON ||
+        eId == KEYWORD_ID::OFF) {
         MSG_ErrorLine("Expecting Keyword.  Invalid Line");
         return;
     }
     switch (eId) {
-        case MODEL: MDL_ReadSubparameter(text, mdl); break;
-        case END_EXTERNAL_MODEL:
+        case KEYWORD_ID::MODEL: MDL_ReadSubparameter(text, mdl); break;
+        case KEYWORD_ID::END_EXTERNAL_MODEL:
             MSG_BugLine("Should Not Be Here: %s, %d", kModule, POS_END_EXTERNAL_MODEL);
             break;
-        case SERIES_CURRENT:
-        case SERIES_MOSFET: SeriesSection(mdl); break;
-        case ADD_SUBMODEL: ReadAddSubmodelEntry(text, mdl); break;
+        case KEYWORD_ID::SERIES_CURRENT:
+        case KEYWORD_ID::SERIES_MOSFET: SeriesSection(mdl); break;
+        case KEYWORD_ID::ADD_SUBMODEL: ReadAddSubmodelEntry(text, mdl); break;
         // The bodies of tables, ramps, waveforms, [External Model], [Model
         // Spec], [Receiver Thresholds] and [Driver Schedule] are read by
         // their own readers.
@@ -378,18 +383,20 @@ void MDL_EndKeyword(KEYWORD_ID eNext) {
     MDL* pMdl = CurrentModel();
     if (!pMdl) return;
     switch (gState.geLastModelKeyword) {
-        case MODEL: MDL_CheckHeader(*pMdl); break;
-        case EXTERNAL_MODEL:
+        case KEYWORD_ID::MODEL: MDL_CheckHeader(*pMdl); break;
+        case KEYWORD_ID::EXTERNAL_MODEL:
             // Nothing but [End External Model] may end an [External Model]
             // body; the model stays open whatever comes next.
-            if (eNext != END_EXTERNAL_MODEL) {
+            if (eNext != KEYWORD_ID::END_EXTERNAL_MODEL) {
                 MSG_ErrorLine("Expecting [End External Model]. Invalid Line, FATAL ERROR");
                 return;
             }
             break;
         default: break;
     }
-    if (eNext >= EXTERNAL_MODEL && eNext <= ADD_SUBMODEL && eNext != MODEL) return;
+    if (eNext >= KEYWORD_ID::EXTERNAL_MODEL && eNext <= KEYWORD_ID::ADD_SUBMODEL &&
+        eNext != KEYWORD_ID::MODEL)
+        return;
     MDL_CheckModel(*pMdl);
     gState.gpCurrentModel = nullptr;
     gState.gpCurrentSeries = nullptr;

@@ -14,13 +14,13 @@ int geFileKind = FILE_KIND_IBS;
 
 namespace {
 
-constexpr size_t kLineBuffer = 1024;       // a line holds up to 1023 characters
+constexpr size_t kLineBuffer = 1024;  // a line holds up to 1023 characters
 constexpr size_t kMaxKeywordLength = 117;
 
 // Everything the line reader remembers while it reads one file.
 struct ParseState {
     char cCommentChar = '|';
-    KEYWORD_ID eKeyword = NOT_KEY;
+    KEYWORD_ID eKeyword = KEYWORD_ID::NOT_KEY;
     bool bIbisVerSeen = false;
     bool bEndSeen = false;
     bool bTabSeen = false;
@@ -60,14 +60,22 @@ const char* const kKeywordNames[] = {
     "DIFF_FALLING_WAVEFORM_NEAR", "DIFF_FALLING_WAVEFORM_FAR", "TEST_LOAD", "END", "NOT_KEY",
 };
 // clang-format on
-static_assert(std::size(kKeywordNames) == NOT_KEY + 1, "one name per keyword id");
+static_assert(std::size(kKeywordNames) == static_cast<size_t>(KEYWORD_ID::NOT_KEY) + 1,
+              "one name per keyword id");
+
+bool InRange(KEYWORD_ID eId, KEYWORD_ID eFirst, KEYWORD_ID eLast) {
+    return eId >= eFirst && eId <= eLast;
+}
 
 // The first version class whose table holds an id.
-int FirstVersionOf(int iId) {
-    if ((iId >= 18 && iId <= 27) || iId == RECEIVER_THRESHOLDS || (iId >= 97 && iId <= 106))
+int FirstVersionOf(KEYWORD_ID eId) {
+    using K = KEYWORD_ID;
+    if (InRange(eId, K::ALTERNATE_PACKAGE_MODELS, K::END_EXTERNAL_MODEL) ||
+        eId == K::RECEIVER_THRESHOLDS || InRange(eId, K::TEST_DATA, K::TEST_LOAD))
         return 4;
-    if (iId == 16 || iId == 17 || iId == EXTERNAL_REFERENCE || (iId >= 47 && iId <= 62) ||
-        (iId >= 77 && iId <= 96))
+    if (InRange(eId, K::SERIES_SWITCH_GROUPS, K::SERIES_PIN_MAPPING) ||
+        eId == K::EXTERNAL_REFERENCE || InRange(eId, K::TTGND, K::ADD_SUBMODEL) ||
+        InRange(eId, K::NUMBER_OF_SECTIONS, K::SUB_FALLING_WAVEFORM))
         return 3;
     return 2;
 }
@@ -75,14 +83,18 @@ int FirstVersionOf(int iId) {
 // Ids in ascending order; the version 4 table has [External Circuit] and its
 // end after [Test Load]; every table ends with [Comment Char], [End], NOT_KEY.
 std::vector<KEYWORD_ENTRY> BuildTable(int iVersion) {
+    using K = KEYWORD_ID;
     std::vector<KEYWORD_ENTRY> table;
-    auto add = [&](int iId) { table.push_back({kKeywordNames[iId], static_cast<KEYWORD_ID>(iId)}); };
-    for (int iId = IBIS_VER; iId < END; ++iId) {
-        if (iId == COMMENT_CHAR || (iVersion == 4 && (iId == 24 || iId == 25))) continue;
-        if (FirstVersionOf(iId) <= iVersion) add(iId);
+    auto add = [&](K eId) { table.push_back({kKeywordNames[static_cast<int>(eId)], eId}); };
+    for (int iId = 0; iId < static_cast<int>(K::END); ++iId) {
+        const K eId = static_cast<K>(iId);
+        if (eId == K::COMMENT_CHAR) continue;
+        if (iVersion == 4 && (eId == K::EXTERNAL_CIRCUIT || eId == K::END_EXTERNAL_CIRCUIT))
+            continue;
+        if (FirstVersionOf(eId) <= iVersion) add(eId);
     }
-    if (iVersion == 4) add(EXTERNAL_CIRCUIT), add(END_EXTERNAL_CIRCUIT);
-    add(COMMENT_CHAR), add(END), add(NOT_KEY);
+    if (iVersion == 4) add(K::EXTERNAL_CIRCUIT), add(K::END_EXTERNAL_CIRCUIT);
+    add(K::COMMENT_CHAR), add(K::END), add(K::NOT_KEY);
     return table;
 }
 
@@ -104,7 +116,8 @@ LINE_KIND ClassifyLine(const char* pLine, const char*& pCursor) {
         return (*pCursor && *pCursor != gState.cCommentChar) ? LINE_DATA : LINE_IGNORED;
     if (pCursor == pLine) return LINE_KEYWORD;
     // Text keywords may hold lines that happen to begin with a bracket.
-    if (gState.eKeyword >= SOURCE && gState.eKeyword <= COPYRIGHT) return LINE_DATA;
+    if (gState.eKeyword >= KEYWORD_ID::SOURCE && gState.eKeyword <= KEYWORD_ID::COPYRIGHT)
+        return LINE_DATA;
     MSG_ErrorLine("Keywords Must Begin In Column 1.");
     return LINE_KEYWORD;
 }
@@ -168,33 +181,37 @@ int PARSE_FindKeyword(std::string_view text, KEYWORD_ID ePrevious, const KEYWORD
         return 0;
     }
     const KEYWORD_ENTRY* pEntry = pTable;
-    while (pEntry->eId != NOT_KEY && !CMN_KeywordEquals(pEntry->pszName, keyword)) ++pEntry;
-    if (pEntry->eId == NOT_KEY) {
+    while (pEntry->eId != KEYWORD_ID::NOT_KEY && !CMN_KeywordEquals(pEntry->pszName, keyword))
+        ++pEntry;
+    if (pEntry->eId == KEYWORD_ID::NOT_KEY) {
         char aNormalised[kMaxKeywordLength + 1];
         for (size_t i = 0; i < keyword.size(); ++i)
             aNormalised[i] = keyword[i] == ' ' ? '_' : keyword[i];
         MSG_ErrorLine("Invalid Keyword: %.*s", static_cast<int>(keyword.size()), aNormalised);
-        gState.eKeyword = NOT_KEY;
+        gState.eKeyword = KEYWORD_ID::NOT_KEY;
         return 0;
     }
 
     // Some names mean another keyword in the context they appear in.
     KEYWORD_ID eId = pEntry->eId;
-    if (eId == MANUFACTURER) {
-        if (ePrevious >= DEFINE_PACKAGE_MODEL && ePrevious <= DESCRIPTION) eId = PKG_MANUFACTURER;
-        if (ePrevious == BEGIN_BOARD_DESCRIPTION || ePrevious == EBD_MANUFACTURER)
-            eId = EBD_MANUFACTURER;
+    if (eId == KEYWORD_ID::MANUFACTURER) {
+        if (ePrevious >= KEYWORD_ID::DEFINE_PACKAGE_MODEL && ePrevious <= KEYWORD_ID::DESCRIPTION)
+            eId = KEYWORD_ID::PKG_MANUFACTURER;
+        if (ePrevious == KEYWORD_ID::BEGIN_BOARD_DESCRIPTION ||
+            ePrevious == KEYWORD_ID::EBD_MANUFACTURER)
+            eId = KEYWORD_ID::EBD_MANUFACTURER;
     }
-    if (eId == NUMBER_OF_PINS && geFileKind == FILE_KIND_EBD) eId = EBD_NUMBER_OF_PINS;
+    if (eId == KEYWORD_ID::NUMBER_OF_PINS && geFileKind == FILE_KIND_EBD)
+        eId = KEYWORD_ID::EBD_NUMBER_OF_PINS;
     if (gState.bInSubmodel) {
         switch (eId) {
-            case PULLDOWN: eId = SUB_PULLDOWN; break;
-            case PULLUP: eId = SUB_PULLUP; break;
-            case GND_CLAMP: eId = SUB_GND_CLAMP; break;
-            case POWER_CLAMP: eId = SUB_POWER_CLAMP; break;
-            case RAMP: eId = SUB_RAMP; break;
-            case RISING_WAVEFORM: eId = SUB_RISING_WAVEFORM; break;
-            case FALLING_WAVEFORM: eId = SUB_FALLING_WAVEFORM; break;
+            case KEYWORD_ID::PULLDOWN: eId = KEYWORD_ID::SUB_PULLDOWN; break;
+            case KEYWORD_ID::PULLUP: eId = KEYWORD_ID::SUB_PULLUP; break;
+            case KEYWORD_ID::GND_CLAMP: eId = KEYWORD_ID::SUB_GND_CLAMP; break;
+            case KEYWORD_ID::POWER_CLAMP: eId = KEYWORD_ID::SUB_POWER_CLAMP; break;
+            case KEYWORD_ID::RAMP: eId = KEYWORD_ID::SUB_RAMP; break;
+            case KEYWORD_ID::RISING_WAVEFORM: eId = KEYWORD_ID::SUB_RISING_WAVEFORM; break;
+            case KEYWORD_ID::FALLING_WAVEFORM: eId = KEYWORD_ID::SUB_FALLING_WAVEFORM; break;
             default: break;
         }
     }
@@ -216,9 +233,7 @@ int PARSE_ReadFile(std::string_view szPath, int eKind) {
         case 2: pszChecking = "\nChecking %.*s for IBIS 2.1 Compatibility...\n\n"; break;
         case 3: pszChecking = "\nChecking %.*s for IBIS 3.2 Compatibility...\n\n"; break;
         case 4: pszChecking = "\nChecking %.*s for IBIS 4.2 Compatibility...\n\n"; break;
-        default:
-            MSG_Error("Could not determine Version for file %.*s", SV_ARG(szPath));
-            return 0;
+        default: MSG_Error("Could not determine Version for file %.*s", SV_ARG(szPath)); return 0;
     }
     MSG_Print(pszChecking, SV_ARG(szPath));
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-enum KEYWORD_ID {
+enum class KEYWORD_ID {
     IBIS_VER = 0,
     COMMENT_CHAR = 1,
     FILE_NAME = 2,

@@ -53,28 +53,90 @@ struct ROUTE {
 };
 
 const ROUTE kRoutes[] = {
-    {IBIS_VER, IBIS_VER, &kHeader, {ANY, ANY, ANY}, IBIS_VER},
-    {FILE_NAME, COPYRIGHT, &kHeader, {ANY, ANY, ANY}, NOT_KEY},
-    {COMPONENT, DIFF_PIN, &kComponent, {IBS, IBS, IBS}, COMPONENT},
-    {SERIES_SWITCH_GROUPS, SERIES_PIN_MAPPING, &kComponent, {0, IBS, IBS}, NOT_KEY},
-    {ALTERNATE_PACKAGE_MODELS, END_CIRCUIT_CALL, &kComponent, {0, 0, IBS}, NOT_KEY},
-    {EXTERNAL_CIRCUIT, END_EXTERNAL_CIRCUIT, &kExternalCircuit, {0, 0, IBS}, EXTERNAL_CIRCUIT},
-    {EXTERNAL_MODEL, END_EXTERNAL_MODEL, &kModel, {0, 0, IBS}, NOT_KEY},
-    {MODEL, GND_CLAMP_REFERENCE, &kModel, {IBS, IBS, IBS}, MODEL},
-    {EXTERNAL_REFERENCE, EXTERNAL_REFERENCE, &kModel, {0, IBS, IBS}, NOT_KEY},
-    {PULLDOWN, FALLING_WAVEFORM, &kModel, {IBS, IBS, IBS}, NOT_KEY},
-    {TTGND, MODEL_SPEC, &kModel, {0, IBS, IBS}, NOT_KEY},
-    {RECEIVER_THRESHOLDS, RECEIVER_THRESHOLDS, &kModel, {0, 0, IBS}, NOT_KEY},
-    {DRIVER_SCHEDULE, ADD_SUBMODEL, &kModel, {0, IBS, IBS}, NOT_KEY},
-    {DEFINE_PACKAGE_MODEL, END_PACKAGE_MODEL, &kPackageModel, {ANY, IBS | PKG, IBS | PKG},
-     DEFINE_PACKAGE_MODEL},
-    {NUMBER_OF_SECTIONS, NUMBER_OF_SECTIONS, &kPackageModel, {0, IBS | PKG, IBS | PKG}, NOT_KEY},
-    {BEGIN_BOARD_DESCRIPTION, END_BOARD_DESCRIPTION, &kBoard, {0, EBD, EBD},
-     BEGIN_BOARD_DESCRIPTION},
-    {MODEL_SELECTOR, MODEL_SELECTOR, &kModelSelector, {0, IBS, IBS}, MODEL_SELECTOR},
-    {SUBMODEL, SUB_FALLING_WAVEFORM, &kSubmodel, {0, IBS, IBS}, SUBMODEL},
-    {TEST_DATA, DIFF_FALLING_WAVEFORM_FAR, &kTestData, {0, 0, IBS}, TEST_DATA},
-    {TEST_LOAD, TEST_LOAD, &kTestLoad, {0, 0, IBS}, TEST_LOAD},
+    {KEYWORD_ID::IBIS_VER, KEYWORD_ID::IBIS_VER, &kHeader, {ANY, ANY, ANY}, KEYWORD_ID::IBIS_VER},
+    {KEYWORD_ID::FILE_NAME, KEYWORD_ID::COPYRIGHT, &kHeader, {ANY, ANY, ANY}, KEYWORD_ID::NOT_KEY},
+    {KEYWORD_ID::COMPONENT,
+     KEYWORD_ID::DIFF_PIN,
+     &kComponent,
+     {IBS, IBS, IBS},
+     KEYWORD_ID::COMPONENT},
+    {KEYWORD_ID::SERIES_SWITCH_GROUPS,
+     KEYWORD_ID::SERIES_PIN_MAPPING,
+     &kComponent,
+     {0, IBS, IBS},
+     KEYWORD_ID::NOT_KEY},
+    {KEYWORD_ID::ALTERNATE_PACKAGE_MODELS,
+     KEYWORD_ID::END_CIRCUIT_CALL,
+     &kComponent,
+     {0, 0, IBS},
+     KEYWORD_ID::NOT_KEY},
+    {KEYWORD_ID::EXTERNAL_CIRCUIT,
+     KEYWORD_ID::END_EXTERNAL_CIRCUIT,
+     &kExternalCircuit,
+     {0, 0, IBS},
+     KEYWORD_ID::EXTERNAL_CIRCUIT},
+    {KEYWORD_ID::EXTERNAL_MODEL,
+     KEYWORD_ID::END_EXTERNAL_MODEL,
+     &kModel,
+     {0, 0, IBS},
+     KEYWORD_ID::NOT_KEY},
+    {KEYWORD_ID::MODEL,
+     KEYWORD_ID::GND_CLAMP_REFERENCE,
+     &kModel,
+     {IBS, IBS, IBS},
+     KEYWORD_ID::MODEL},
+    {KEYWORD_ID::EXTERNAL_REFERENCE,
+     KEYWORD_ID::EXTERNAL_REFERENCE,
+     &kModel,
+     {0, IBS, IBS},
+     KEYWORD_ID::NOT_KEY},
+    {KEYWORD_ID::PULLDOWN,
+     KEYWORD_ID::FALLING_WAVEFORM,
+     &kModel,
+     {IBS, IBS, IBS},
+     KEYWORD_ID::NOT_KEY},
+    {KEYWORD_ID::TTGND, KEYWORD_ID::MODEL_SPEC, &kModel, {0, IBS, IBS}, KEYWORD_ID::NOT_KEY},
+    {KEYWORD_ID::RECEIVER_THRESHOLDS,
+     KEYWORD_ID::RECEIVER_THRESHOLDS,
+     &kModel,
+     {0, 0, IBS},
+     KEYWORD_ID::NOT_KEY},
+    {KEYWORD_ID::DRIVER_SCHEDULE,
+     KEYWORD_ID::ADD_SUBMODEL,
+     &kModel,
+     {0, IBS, IBS},
+     KEYWORD_ID::NOT_KEY},
+    {KEYWORD_ID::DEFINE_PACKAGE_MODEL,
+     KEYWORD_ID::END_PACKAGE_MODEL,
+     &kPackageModel,
+     {ANY, IBS | PKG, IBS | PKG},
+     KEYWORD_ID::DEFINE_PACKAGE_MODEL},
+    {KEYWORD_ID::NUMBER_OF_SECTIONS,
+     KEYWORD_ID::NUMBER_OF_SECTIONS,
+     &kPackageModel,
+     {0, IBS | PKG, IBS | PKG},
+     KEYWORD_ID::NOT_KEY},
+    {KEYWORD_ID::BEGIN_BOARD_DESCRIPTION,
+     KEYWORD_ID::END_BOARD_DESCRIPTION,
+     &kBoard,
+     {0, EBD, EBD},
+     KEYWORD_ID::BEGIN_BOARD_DESCRIPTION},
+    {KEYWORD_ID::MODEL_SELECTOR,
+     KEYWORD_ID::MODEL_SELECTOR,
+     &kModelSelector,
+     {0, IBS, IBS},
+     KEYWORD_ID::MODEL_SELECTOR},
+    {KEYWORD_ID::SUBMODEL,
+     KEYWORD_ID::SUB_FALLING_WAVEFORM,
+     &kSubmodel,
+     {0, IBS, IBS},
+     KEYWORD_ID::SUBMODEL},
+    {KEYWORD_ID::TEST_DATA,
+     KEYWORD_ID::DIFF_FALLING_WAVEFORM_FAR,
+     &kTestData,
+     {0, 0, IBS},
+     KEYWORD_ID::TEST_DATA},
+    {KEYWORD_ID::TEST_LOAD, KEYWORD_ID::TEST_LOAD, &kTestLoad, {0, 0, IBS}, KEYWORD_ID::TEST_LOAD},
 };
 
 const ROUTE* FindRoute(KEYWORD_ID eId, int iVersion) {
@@ -95,7 +157,7 @@ void Route(int iVersion, int eKind, LINE_KIND eLine, std::string_view text) {
         if (!PARSE_FindKeyword(text, ePrevious, PARSE_KeywordTable(iVersion))) {
             // The module of the previous keyword is not told: its keyword stays
             // unfinished until a later keyword of another module closes it.
-            PARSE_SetKeyword(NOT_KEY);
+            PARSE_SetKeyword(KEYWORD_ID::NOT_KEY);
             return;
         }
         const KEYWORD_ID eNew = PARSE_GetKeyword();
@@ -116,11 +178,11 @@ void Route(int iVersion, int eKind, LINE_KIND eLine, std::string_view text) {
     }
 
     const KEYWORD_ID eOpen = PARSE_GetKeyword();
-    if (eOpen == END) {
+    if (eOpen == KEYWORD_ID::END) {
         PARSE_HandleEnd(text);
         return;
     }
-    if (eOpen == NOT_KEY) {
+    if (eOpen == KEYWORD_ID::NOT_KEY) {
         MSG_ErrorLine("Data for unknown keyword.\n%.*s", SV_ARG(text));
         return;
     }
@@ -130,8 +192,8 @@ void Route(int iVersion, int eKind, LINE_KIND eLine, std::string_view text) {
         return;
     }
     // The submodel context lasts from [Submodel] to the next [Model].
-    if (iVersion >= 3 && eOpen == MODEL) PARSE_SetInSubmodel(false);
-    if (iVersion >= 3 && eOpen == SUBMODEL) PARSE_SetInSubmodel(true);
+    if (iVersion >= 3 && eOpen == KEYWORD_ID::MODEL) PARSE_SetInSubmodel(false);
+    if (iVersion >= 3 && eOpen == KEYWORD_ID::SUBMODEL) PARSE_SetInSubmodel(true);
     if ((pRoute->aKinds[iVersion - 2] & (1u << eKind)) && pRoute->pModule->pfnHandleLine)
         pRoute->pModule->pfnHandleLine(eLine, eOpen, text);
 }

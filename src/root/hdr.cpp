@@ -12,7 +12,7 @@ namespace {
 // What the header reader remembers between lines, cleared by each [IBIS Ver].
 struct ParseState {
     HDR* gpHdr = nullptr;
-    KEYWORD_ID geHdrKeyword = NOT_KEY;
+    KEYWORD_ID geHdrKeyword = KEYWORD_ID::NOT_KEY;
     bool bIbisVersionSeen = false;
     bool bFileNameSeen = false;
     bool bFileRevSeen = false;
@@ -106,9 +106,9 @@ void KeywordLine(KEYWORD_ID eKeyword, std::string_view text) {
     gState.geHdrKeyword = eKeyword;
     CMN_SkipKeyword(text);
     switch (eKeyword) {
-        case IBIS_VER: VersionRule(text); break;
-        case FILE_NAME: FileNameRule(text); break;
-        case FILE_REV:
+        case KEYWORD_ID::IBIS_VER: VersionRule(text); break;
+        case KEYWORD_ID::FILE_NAME: FileNameRule(text); break;
+        case KEYWORD_ID::FILE_REV:
             if (gState.bFileRevSeen) {
                 MSG_ErrorLine("Duplicate File_Rev keyword.");
                 break;
@@ -117,7 +117,7 @@ void KeywordLine(KEYWORD_ID eKeyword, std::string_view text) {
             CMN_SetText(hdr.szFileRev, text, 70, "File_Rev");
             CMN_CheckReservedWord(hdr.szFileRev);
             break;
-        case DATE:
+        case KEYWORD_ID::DATE:
             if (gState.bDateSeen) {
                 MSG_ErrorLine("Duplicate Date keyword.");
                 break;
@@ -126,19 +126,19 @@ void KeywordLine(KEYWORD_ID eKeyword, std::string_view text) {
             CMN_SetText(hdr.szDate, text, 40, "Date");
             CMN_CheckReservedWord(hdr.szDate);
             break;
-        case SOURCE:
+        case KEYWORD_ID::SOURCE:
             TextKeyword(gState.bSourceSeen, "Duplicate Source keyword.", hdr.pszSource,
                         hdr.bSourceGiven, text);
             break;
-        case NOTES:
+        case KEYWORD_ID::NOTES:
             TextKeyword(gState.bNotesSeen, "Duplicate Notes keyword.", hdr.pszNotes,
                         hdr.bNotesGiven, text);
             break;
-        case DISCLAIMER:
+        case KEYWORD_ID::DISCLAIMER:
             TextKeyword(gState.bDisclaimerSeen, nullptr, hdr.pszDisclaimer, hdr.bDisclaimerGiven,
                         text);
             break;
-        case COPYRIGHT:
+        case KEYWORD_ID::COPYRIGHT:
             TextKeyword(gState.bCopyrightSeen, "Duplicate Copyright keyword.", hdr.pszCopyright,
                         hdr.bCopyrightGiven, text);
             break;
@@ -149,10 +149,12 @@ void KeywordLine(KEYWORD_ID eKeyword, std::string_view text) {
 void DataLine(std::string_view text) {
     HDR& hdr = *gState.gpHdr;
     switch (gState.geHdrKeyword) {
-        case SOURCE: AppendText(hdr.pszSource, hdr.bSourceGiven, text); break;
-        case NOTES: AppendText(hdr.pszNotes, hdr.bNotesGiven, text); break;
-        case DISCLAIMER: AppendText(hdr.pszDisclaimer, hdr.bDisclaimerGiven, text); break;
-        case COPYRIGHT: AppendText(hdr.pszCopyright, hdr.bCopyrightGiven, text); break;
+        case KEYWORD_ID::SOURCE: AppendText(hdr.pszSource, hdr.bSourceGiven, text); break;
+        case KEYWORD_ID::NOTES: AppendText(hdr.pszNotes, hdr.bNotesGiven, text); break;
+        case KEYWORD_ID::DISCLAIMER:
+            AppendText(hdr.pszDisclaimer, hdr.bDisclaimerGiven, text);
+            break;
+        case KEYWORD_ID::COPYRIGHT: AppendText(hdr.pszCopyright, hdr.bCopyrightGiven, text); break;
         default: MSG_ErrorLine("Orphan Data Line."); break;
     }
 }
@@ -191,11 +193,11 @@ void HDR_HandleLine(LINE_KIND eLine, KEYWORD_ID eKeyword, std::string_view text)
 
 void HDR_EndKeyword(KEYWORD_ID eNext) {
     if (!gState.gpHdr) return;
-    if (eNext == IBIS_VER) {
+    if (eNext == KEYWORD_ID::IBIS_VER) {
         MSG_ErrorLine("Duplicate IBIS_Ver keyword");
         return;
     }
-    if (eNext >= FILE_NAME && eNext <= COPYRIGHT) return;
+    if (eNext >= KEYWORD_ID::FILE_NAME && eNext <= KEYWORD_ID::COPYRIGHT) return;
     CMN_RequireKeyword("IBIS_Version", gState.bIbisVersionSeen);
     CMN_RequireKeyword("File_name", gState.bFileNameSeen);
     CMN_RequireKeyword("File_Rev", gState.bFileRevSeen);

@@ -20,7 +20,7 @@ KEYWORD_ID Recognise(const char* pszLine, KEYWORD_ID ePrevious, int iVersion,
     std::fflush(stdout);
     const std::string szOutput = testing::internal::GetCapturedStdout();
     if (pszOutput) *pszOutput = szOutput;
-    return iFound ? PARSE_GetKeyword() : NOT_KEY;
+    return iFound ? PARSE_GetKeyword() : KEYWORD_ID::NOT_KEY;
 }
 
 struct Fixture : testing::Test {
@@ -45,30 +45,32 @@ using KeywordTables = Fixture;
 
 TEST_F(KeywordTables, KeywordsExistFromTheirVersionOn) {
     const VersionCase kCases[] = {
-        {"[IBIS Ver]", IBIS_VER, {true, true, true}},
-        {"[Diff Pin]", DIFF_PIN, {true, true, true}},
-        {"[Series Pin Mapping]", SERIES_PIN_MAPPING, {false, true, true}},
-        {"[Alternate Package Models]", ALTERNATE_PACKAGE_MODELS, {false, false, true}},
-        {"[External Circuit]", EXTERNAL_CIRCUIT, {false, false, true}},
-        {"[End External Model]", END_EXTERNAL_MODEL, {false, false, true}},
-        {"[External Reference]", EXTERNAL_REFERENCE, {false, true, true}},
-        {"[Falling Waveform]", FALLING_WAVEFORM, {true, true, true}},
-        {"[Model Spec]", MODEL_SPEC, {false, true, true}},
-        {"[Receiver Thresholds]", RECEIVER_THRESHOLDS, {false, false, true}},
-        {"[Add Submodel]", ADD_SUBMODEL, {false, true, true}},
-        {"[End Package Model]", END_PACKAGE_MODEL, {true, true, true}},
-        {"[Number Of Sections]", NUMBER_OF_SECTIONS, {false, true, true}},
-        {"[Begin Board Description]", BEGIN_BOARD_DESCRIPTION, {false, true, true}},
-        {"[Power Pulse Table]", POWER_PULSE_TABLE, {false, true, true}},
-        {"[Diff Falling Waveform Far]", DIFF_FALLING_WAVEFORM_FAR, {false, false, true}},
-        {"[Test Load]", TEST_LOAD, {false, false, true}},
-        {"[End]", END, {true, true, true}},
+        {"[IBIS Ver]", KEYWORD_ID::IBIS_VER, {true, true, true}},
+        {"[Diff Pin]", KEYWORD_ID::DIFF_PIN, {true, true, true}},
+        {"[Series Pin Mapping]", KEYWORD_ID::SERIES_PIN_MAPPING, {false, true, true}},
+        {"[Alternate Package Models]", KEYWORD_ID::ALTERNATE_PACKAGE_MODELS, {false, false, true}},
+        {"[External Circuit]", KEYWORD_ID::EXTERNAL_CIRCUIT, {false, false, true}},
+        {"[End External Model]", KEYWORD_ID::END_EXTERNAL_MODEL, {false, false, true}},
+        {"[External Reference]", KEYWORD_ID::EXTERNAL_REFERENCE, {false, true, true}},
+        {"[Falling Waveform]", KEYWORD_ID::FALLING_WAVEFORM, {true, true, true}},
+        {"[Model Spec]", KEYWORD_ID::MODEL_SPEC, {false, true, true}},
+        {"[Receiver Thresholds]", KEYWORD_ID::RECEIVER_THRESHOLDS, {false, false, true}},
+        {"[Add Submodel]", KEYWORD_ID::ADD_SUBMODEL, {false, true, true}},
+        {"[End Package Model]", KEYWORD_ID::END_PACKAGE_MODEL, {true, true, true}},
+        {"[Number Of Sections]", KEYWORD_ID::NUMBER_OF_SECTIONS, {false, true, true}},
+        {"[Begin Board Description]", KEYWORD_ID::BEGIN_BOARD_DESCRIPTION, {false, true, true}},
+        {"[Power Pulse Table]", KEYWORD_ID::POWER_PULSE_TABLE, {false, true, true}},
+        {"[Diff Falling Waveform Far]",
+         KEYWORD_ID::DIFF_FALLING_WAVEFORM_FAR,
+         {false, false, true}},
+        {"[Test Load]", KEYWORD_ID::TEST_LOAD, {false, false, true}},
+        {"[End]", KEYWORD_ID::END, {true, true, true}},
     };
     for (const VersionCase& c : kCases) {
         for (int iVersion = 2; iVersion <= 4; ++iVersion) {
             SCOPED_TRACE(std::string(c.pszLine) + " in version " + std::to_string(iVersion));
-            EXPECT_EQ(Recognise(c.pszLine, NOT_KEY, iVersion),
-                      c.aKnown[iVersion - 2] ? c.eId : NOT_KEY);
+            EXPECT_EQ(Recognise(c.pszLine, KEYWORD_ID::NOT_KEY, iVersion),
+                      c.aKnown[iVersion - 2] ? c.eId : KEYWORD_ID::NOT_KEY);
         }
     }
 }
@@ -76,26 +78,26 @@ TEST_F(KeywordTables, KeywordsExistFromTheirVersionOn) {
 TEST_F(KeywordTables, EveryTableEndsWithCommentCharEndAndTheEndMark) {
     for (int iVersion = 2; iVersion <= 4; ++iVersion) {
         const KEYWORD_ENTRY* p = PARSE_KeywordTable(iVersion);
-        while (p->eId != NOT_KEY) ++p;
+        while (p->eId != KEYWORD_ID::NOT_KEY) ++p;
         EXPECT_STREQ(p->pszName, "NOT_KEY");
-        EXPECT_EQ(p[-1].eId, END);
-        EXPECT_EQ(p[-2].eId, COMMENT_CHAR);
+        EXPECT_EQ(p[-1].eId, KEYWORD_ID::END);
+        EXPECT_EQ(p[-2].eId, KEYWORD_ID::COMMENT_CHAR);
     }
 }
 
 TEST_F(KeywordTables, RefusalsNameTheKeywordAsNormalised) {
     std::string szOutput;
-    EXPECT_EQ(Recognise("[model  spec]", NOT_KEY, 4, &szOutput), NOT_KEY);
+    EXPECT_EQ(Recognise("[model  spec]", KEYWORD_ID::NOT_KEY, 4, &szOutput), KEYWORD_ID::NOT_KEY);
     EXPECT_EQ(szOutput, "ERROR (line    0) - Invalid Keyword: model__spec\n");
-    EXPECT_EQ(PARSE_GetKeyword(), NOT_KEY);
-    EXPECT_EQ(Recognise("[Not Key]", NOT_KEY, 4, &szOutput), NOT_KEY);
+    EXPECT_EQ(PARSE_GetKeyword(), KEYWORD_ID::NOT_KEY);
+    EXPECT_EQ(Recognise("[Not Key]", KEYWORD_ID::NOT_KEY, 4, &szOutput), KEYWORD_ID::NOT_KEY);
     EXPECT_EQ(szOutput, "ERROR (line    0) - Invalid Keyword: Not_Key\n");
 
     const std::string szLongest = "[" + std::string(117, 'x') + "]";
-    EXPECT_EQ(Recognise(szLongest.c_str(), NOT_KEY, 4, &szOutput), NOT_KEY);
+    EXPECT_EQ(Recognise(szLongest.c_str(), KEYWORD_ID::NOT_KEY, 4, &szOutput), KEYWORD_ID::NOT_KEY);
     EXPECT_EQ(szOutput, "ERROR (line    0) - Invalid Keyword: " + std::string(117, 'x') + "\n");
     const std::string szTooLong = "[" + std::string(118, 'x') + "]";
-    EXPECT_EQ(Recognise(szTooLong.c_str(), NOT_KEY, 4, &szOutput), NOT_KEY);
+    EXPECT_EQ(Recognise(szTooLong.c_str(), KEYWORD_ID::NOT_KEY, 4, &szOutput), KEYWORD_ID::NOT_KEY);
     EXPECT_EQ(szOutput, "ERROR (line    0) - Invalid Keyword.\n");
 }
 
@@ -112,27 +114,37 @@ using KeywordContext = Fixture;
 
 TEST_F(KeywordContext, ManufacturerPinsAndSubmodelCurves) {
     const ContextCase kCases[] = {
-        {"[Manufacturer]", COMPONENT, FILE_KIND_IBS, false, MANUFACTURER},
-        {"[Manufacturer]", DEFINE_PACKAGE_MODEL, FILE_KIND_IBS, false, PKG_MANUFACTURER},
-        {"[Manufacturer]", DESCRIPTION, FILE_KIND_PKG, false, PKG_MANUFACTURER},
-        {"[Manufacturer]", NUMBER_OF_PINS, FILE_KIND_PKG, false, MANUFACTURER},
-        {"[Manufacturer]", BEGIN_BOARD_DESCRIPTION, FILE_KIND_EBD, false, EBD_MANUFACTURER},
-        {"[Manufacturer]", EBD_MANUFACTURER, FILE_KIND_EBD, false, EBD_MANUFACTURER},
-        {"[Manufacturer]", PIN_LIST, FILE_KIND_EBD, false, MANUFACTURER},
-        {"[Number Of Pins]", BEGIN_BOARD_DESCRIPTION, FILE_KIND_EBD, false, EBD_NUMBER_OF_PINS},
-        {"[Number Of Pins]", DEFINE_PACKAGE_MODEL, FILE_KIND_PKG, false, NUMBER_OF_PINS},
-        {"[Pulldown]", SUBMODEL, FILE_KIND_IBS, true, SUB_PULLDOWN},
-        {"[Pullup]", SUBMODEL, FILE_KIND_IBS, true, SUB_PULLUP},
-        {"[GND Clamp]", SUBMODEL, FILE_KIND_IBS, true, SUB_GND_CLAMP},
-        {"[POWER Clamp]", SUBMODEL, FILE_KIND_IBS, true, SUB_POWER_CLAMP},
-        {"[Ramp]", SUBMODEL, FILE_KIND_IBS, true, SUB_RAMP},
-        {"[Rising Waveform]", SUBMODEL, FILE_KIND_IBS, true, SUB_RISING_WAVEFORM},
-        {"[Falling Waveform]", SUBMODEL, FILE_KIND_IBS, true, SUB_FALLING_WAVEFORM},
-        {"[Pulldown]", MODEL, FILE_KIND_IBS, false, PULLDOWN},
-        {"[Submodel Spec]", SUBMODEL, FILE_KIND_IBS, true, SUBMODEL_SPEC},
+        {"[Manufacturer]", KEYWORD_ID::COMPONENT, FILE_KIND_IBS, false, KEYWORD_ID::MANUFACTURER},
+        {"[Manufacturer]", KEYWORD_ID::DEFINE_PACKAGE_MODEL, FILE_KIND_IBS, false,
+         KEYWORD_ID::PKG_MANUFACTURER},
+        {"[Manufacturer]", KEYWORD_ID::DESCRIPTION, FILE_KIND_PKG, false,
+         KEYWORD_ID::PKG_MANUFACTURER},
+        {"[Manufacturer]", KEYWORD_ID::NUMBER_OF_PINS, FILE_KIND_PKG, false,
+         KEYWORD_ID::MANUFACTURER},
+        {"[Manufacturer]", KEYWORD_ID::BEGIN_BOARD_DESCRIPTION, FILE_KIND_EBD, false,
+         KEYWORD_ID::EBD_MANUFACTURER},
+        {"[Manufacturer]", KEYWORD_ID::EBD_MANUFACTURER, FILE_KIND_EBD, false,
+         KEYWORD_ID::EBD_MANUFACTURER},
+        {"[Manufacturer]", KEYWORD_ID::PIN_LIST, FILE_KIND_EBD, false, KEYWORD_ID::MANUFACTURER},
+        {"[Number Of Pins]", KEYWORD_ID::BEGIN_BOARD_DESCRIPTION, FILE_KIND_EBD, false,
+         KEYWORD_ID::EBD_NUMBER_OF_PINS},
+        {"[Number Of Pins]", KEYWORD_ID::DEFINE_PACKAGE_MODEL, FILE_KIND_PKG, false,
+         KEYWORD_ID::NUMBER_OF_PINS},
+        {"[Pulldown]", KEYWORD_ID::SUBMODEL, FILE_KIND_IBS, true, KEYWORD_ID::SUB_PULLDOWN},
+        {"[Pullup]", KEYWORD_ID::SUBMODEL, FILE_KIND_IBS, true, KEYWORD_ID::SUB_PULLUP},
+        {"[GND Clamp]", KEYWORD_ID::SUBMODEL, FILE_KIND_IBS, true, KEYWORD_ID::SUB_GND_CLAMP},
+        {"[POWER Clamp]", KEYWORD_ID::SUBMODEL, FILE_KIND_IBS, true, KEYWORD_ID::SUB_POWER_CLAMP},
+        {"[Ramp]", KEYWORD_ID::SUBMODEL, FILE_KIND_IBS, true, KEYWORD_ID::SUB_RAMP},
+        {"[Rising Waveform]", KEYWORD_ID::SUBMODEL, FILE_KIND_IBS, true,
+         KEYWORD_ID::SUB_RISING_WAVEFORM},
+        {"[Falling Waveform]", KEYWORD_ID::SUBMODEL, FILE_KIND_IBS, true,
+         KEYWORD_ID::SUB_FALLING_WAVEFORM},
+        {"[Pulldown]", KEYWORD_ID::MODEL, FILE_KIND_IBS, false, KEYWORD_ID::PULLDOWN},
+        {"[Submodel Spec]", KEYWORD_ID::SUBMODEL, FILE_KIND_IBS, true, KEYWORD_ID::SUBMODEL_SPEC},
     };
     for (const ContextCase& c : kCases) {
-        SCOPED_TRACE(std::string(c.pszLine) + " after id " + std::to_string(c.ePrevious));
+        SCOPED_TRACE(std::string(c.pszLine) + " after id " +
+                     std::to_string(static_cast<int>(c.ePrevious)));
         geFileKind = c.eFileKind;
         PARSE_SetInSubmodel(c.bInSubmodel);
         EXPECT_EQ(Recognise(c.pszLine, c.ePrevious, 4), c.eExpected);
@@ -163,7 +175,7 @@ TEST(Router, KeywordAfterAnOpenSwitchGroup) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.pszText);
-        PARSE_SetKeyword(SERIES_SWITCH_GROUPS);
+        PARSE_SetKeyword(KEYWORD_ID::SERIES_SWITCH_GROUPS);
         PARSE_SetGroupOpen(true);
         std::fflush(stdout);
         testing::internal::CaptureStdout();
@@ -173,7 +185,7 @@ TEST(Router, KeywordAfterAnOpenSwitchGroup) {
         EXPECT_EQ(PARSE_IsGroupOpen(), c.bStillOpen);
     }
     PARSE_SetGroupOpen(false);
-    PARSE_SetKeyword(NOT_KEY);
+    PARSE_SetKeyword(KEYWORD_ID::NOT_KEY);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "main/msg.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -12,9 +12,9 @@ struct LayoutCase {
 // The first length that takes the two-line form, per kind; every form goes
 // back to one line above 75 characters.
 const LayoutCase kCases[] = {
-    {MSG_BUG, 0},           {MSG_BUG_LINE, 0},      {MSG_ERROR, 72},   {MSG_ERROR_LINE, 60},
-    {MSG_WARNING, 70},      {MSG_WARNING_LINE, 58}, {MSG_CAUTION, 70}, {MSG_CAUTION_LINE, 58},
-    {MSG_NOTE, 73},         {MSG_NOTE_LINE, 61},
+    {MSG_BUG, 0},      {MSG_BUG_LINE, 0},      {MSG_ERROR, 72},   {MSG_ERROR_LINE, 60},
+    {MSG_WARNING, 70}, {MSG_WARNING_LINE, 58}, {MSG_CAUTION, 70}, {MSG_CAUTION_LINE, 58},
+    {MSG_NOTE, 73},    {MSG_NOTE_LINE, 61},
 };
 
 TEST(ReporterLayout, ThresholdsPerKind) {
