@@ -58,6 +58,13 @@ const SUBPARAM kSubparams[] = {
      nullptr},
 };
 
+// Subparameter names are matched with exact case: "model_type" is not Model_type.
+const SUBPARAM* FindSubparameter(std::string_view name) {
+    for (const SUBPARAM& sub : kSubparams)
+        if (name == sub.pszName) return &sub;
+    return nullptr;
+}
+
 // The words a word-form subparameter accepts, first code first.
 struct WORD_CHOICE {
     const char* pszName;
@@ -224,12 +231,10 @@ void ReadTypMinMax(const SUBPARAM& sub, std::string_view name, std::string_view 
 }  // namespace
 
 void MDL_ReadSubparameter(std::string_view text, MDL& mdl) {
+    // The name ends at a blank or at "=", so "Vinl=0.8" names Vinl.
     ITEMS first;
     CMN_SplitItems(text, 1, first, '=');
-    const SUBPARAM* pSub = nullptr;
-    if (first.uiKept == 1)
-        for (const SUBPARAM& sub : kSubparams)
-            if (first.aItems[0] == sub.pszName) pSub = &sub;
+    const SUBPARAM* pSub = first.uiKept == 1 ? FindSubparameter(first.aItems[0]) : nullptr;
     if (!pSub) {
         MSG_ErrorLine("Unknown Line Among Model Data");
         return;

@@ -54,6 +54,17 @@ TEST(RngParse, MissingCornersAreNamedAndTypicalIsKept) {
     EXPECT_EQ(two.Count("No maximum Value Was Provided for C_comp"), 1u);
 }
 
+// A keyword such as [Voltage Range] with nothing after it.
+TEST(RngParse, NoItemIsAWrongItemCount) {
+    RNG rng;
+    const Output out = Capture([&] { RNG_Parse("", "Voltage Range", rng); });
+    EXPECT_EQ(out.ulErrors, 1u);
+    EXPECT_EQ(out.Count("Incorrect Number of Line Items (0) For Voltage Range: Expecting 3"), 1u);
+    EXPECT_EQ(rng.typ.eState, VALUE_NONE);
+    EXPECT_EQ(rng.min.eState, VALUE_NONE);
+    EXPECT_EQ(rng.max.eState, VALUE_NONE);
+}
+
 TEST(RngParse, NaCornersAreSilent) {
     RNG rng;
     const Output out = Capture([&] { EXPECT_EQ(RNG_Parse("5p NA na", "C_comp", rng), 1); });
