@@ -14,7 +14,7 @@ const char* const kValueHeaders[] = {"R_pin", "L_pin", "C_pin"};
 struct ParseState {
     // For R_pin, L_pin and C_pin: which of the optional columns 4, 5, 6 (as
     // 0, 1, 2) holds the value. The [Pin] header may list them in any order.
-    unsigned aColumnOrder[3] = {0, 1, 2};
+    unsigned gPinColumnOrder[3] = {0, 1, 2};
     // How many pins of each (truncated) name the component has so far.
     std::unordered_map<std::string, unsigned> pinNameCounts;
 };
@@ -107,7 +107,7 @@ void PIN_HandleHeader(CMPNT& cmpnt, std::string_view arg) {
                 MSG_ErrorLine("Duplicate column header '%s' .", kValueHeaders[v]);
             } else {
                 aListed[v] = true;
-                gState.aColumnOrder[v] = uiColumn;
+                gState.gPinColumnOrder[v] = uiColumn;
             }
             break;
         }
@@ -139,7 +139,7 @@ void PIN_HandleLine(CMPNT& cmpnt, std::string_view text) {
     double* aValues[] = {&pin.dRpin, &pin.dLpin, &pin.dCpin};
     int* aStates[] = {&pin.eRpin, &pin.eLpin, &pin.eCpin};
     for (unsigned v = VALUE_R; v <= VALUE_C; ++v) {
-        const std::string_view* pItem = items.Get(3 + gState.aColumnOrder[v]);
+        const std::string_view* pItem = items.Get(3 + gState.gPinColumnOrder[v]);
         if (!pItem) continue;
         ++pin.uiColumns;
         CMN_ParseValue(pItem, "Pin", kValueHeaders[v], *aValues[v], *aStates[v]);
