@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 
 #include "cmn/string.h"
 #include "main/msg.h"
@@ -22,7 +24,41 @@ std::string WithNameCase(const std::string& szName, int (*pfnConvert)(int)) {
     return szOut;
 }
 
+bool IsText(unsigned char c) { return c == '\t' || (c >= 32 && c <= 127); }
+
+// The end of the run of plain text that starts at p. Eight bytes are tested at
+// once: a word passes when no byte has its top bit set and none is below a
+// blank; a word that fails (a tab, a line end, anything else) is walked byte
+// by byte.
+const char* ScanText(const char* p, const char* pEnd) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kTops = 0x8080808080808080ull;
+    while (pEnd - p >= 8) {
+        uint64_t uiWord;
+        std::memcpy(&uiWord, p, sizeof uiWord);
+        const uint64_t uiBelowBlank = (uiWord - kOnes * ' ') & ~uiWord & kTops;
+        if ((uiBelowBlank | (uiWord & kTops)) != 0) break;
+        p += 8;
+    }
+    while (p < pEnd && IsText(static_cast<unsigned char>(*p))) ++p;
+    return p;
+}
+
 }  // namespace
+
+size_t CMN_File::TakeText(char* pOut, size_t uiRoom) {
+    size_t uiStored = 0;
+    while (uiPos < uiEnd || Fill()) {
+        const char* pStart = aBuffer + uiPos;
+        const size_t uiRun = static_cast<size_t>(ScanText(pStart, aBuffer + uiEnd) - pStart);
+        const size_t uiCopy = std::min(uiRun, uiRoom - uiStored);
+        std::memcpy(pOut + uiStored, pStart, uiCopy);
+        uiStored += uiCopy;
+        uiPos += uiRun;
+        if (uiPos < uiEnd) break;
+    }
+    return uiStored;
+}
 
 bool CMN_File::Open(const std::string& szFullName) {
     Close();
@@ -92,15 +128,13 @@ int CMN_OpenFile(std::string_view szPath, int eKind, CMN_File& file, std::string
 }
 
 long CMN_ReadLine(char* pBuffer, size_t uiSize, CMN_File& file) {
-    int c = file.Get();
-    if (c < 0) return -1;
+    if (file.Peek() < 0) return -1;
     const size_t uiRoom = uiSize - 1;
     size_t uiLength = 0;
-    for (; c >= 0; c = file.Get()) {
-        if (c == '\t' || (c >= 32 && c <= 127)) {
-            if (uiLength < uiRoom) pBuffer[uiLength++] = static_cast<char>(c);
-            continue;
-        }
+    while (true) {
+        uiLength += file.TakeText(pBuffer + uiLength, uiRoom - uiLength);
+        const int c = file.Get();
+        if (c < 0) break;
         if (c == '\n') {
             if (uiLength < uiRoom) pBuffer[uiLength++] = '\n';
             break;

@@ -42,6 +42,11 @@ class CMN_File {
         return static_cast<unsigned char>(aBuffer[uiPos]);
     }
     bool Reporting() const { return bReport; }
+    // Moves the run of plain text bytes (tab, printable ASCII, DEL) that
+    // starts here into pOut, storing at most uiRoom of them and skipping the
+    // rest. Stops before any other byte or at the end of the file. Returns the
+    // number stored.
+    size_t TakeText(char* pOut, size_t uiRoom);
 
    private:
     bool Fill();

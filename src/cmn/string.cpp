@@ -162,11 +162,12 @@ int CMN_SplitItems(std::string_view text, unsigned uiMax, ITEMS& items, char cDe
         while (i < n && CMN_IsBlank(text[i])) ++i;
         if (i >= n) break;
         const size_t uiStart = i;
-        if (cDelimiter != '\0' && text[i] == cDelimiter) {
+        if (cDelimiter == '\0') {
+            while (i < n && !CMN_IsBlank(text[i])) ++i;
+        } else if (text[i] == cDelimiter) {
             ++i;
         } else {
-            while (i < n && !CMN_IsBlank(text[i]) && !(cDelimiter != '\0' && text[i] == cDelimiter))
-                ++i;
+            while (i < n && !CMN_IsBlank(text[i]) && text[i] != cDelimiter) ++i;
         }
         if (items.uiKept < uiMax)
             items.aItems.Set(items.uiKept++, text.substr(uiStart, i - uiStart));

@@ -139,11 +139,21 @@ const ROUTE kRoutes[] = {
     {KEYWORD_ID::TEST_LOAD, KEYWORD_ID::TEST_LOAD, &kTestLoad, {0, 0, IBS}, KEYWORD_ID::TEST_LOAD},
 };
 
+// The route of each keyword id, looked up once per line.
+struct ROUTE_INDEX {
+    const ROUTE* apRoutes[static_cast<size_t>(KEYWORD_ID::NOT_KEY) + 1] = {};
+    ROUTE_INDEX() {
+        for (const ROUTE& route : kRoutes)
+            for (int iId = static_cast<int>(route.eFirst); iId <= static_cast<int>(route.eLast);
+                 ++iId)
+                if (!apRoutes[iId]) apRoutes[iId] = &route;
+    }
+};
+const ROUTE_INDEX kRouteIndex;
+
 const ROUTE* FindRoute(KEYWORD_ID eId, int iVersion) {
-    for (const ROUTE& route : kRoutes)
-        if (eId >= route.eFirst && eId <= route.eLast)
-            return route.aKinds[iVersion - 2] ? &route : nullptr;
-    return nullptr;
+    const ROUTE* pRoute = kRouteIndex.apRoutes[static_cast<size_t>(eId)];
+    return pRoute && pRoute->aKinds[iVersion - 2] ? pRoute : nullptr;
 }
 
 void Route(int iVersion, int eKind, LINE_KIND eLine, std::string_view text) {
