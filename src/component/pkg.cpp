@@ -17,7 +17,7 @@ enum BUG_POSITION {
 // The three sub-parameters of [Package], each a typ/min/max value.
 struct SUBPARAMETER {
     const char* pszName;
-    std::optional<RNG> PKG::*pValue;
+    std::unique_ptr<RNG> PKG::*pValue;
 };
 const SUBPARAMETER kSubparameters[] = {
     {"R_pkg", &PKG::pRpkg},
@@ -60,7 +60,7 @@ void PKG_HandleLine(CMPNT& cmpnt, std::string_view text) {
         MSG_ErrorLine("Unknown Package subparameter.");
         return;
     }
-    std::optional<RNG>& value = (*cmpnt.pPackage).*(pSub->pValue);
+    std::unique_ptr<RNG>& value = (*cmpnt.pPackage).*(pSub->pValue);
     if (value) {
         MSG_ErrorLine("Duplicate %s sub-parameter.", pSub->pszName);
         return;
@@ -73,7 +73,7 @@ void PKG_HandleLine(CMPNT& cmpnt, std::string_view text) {
         MSG_ErrorLine("Unable to parse data for Package subparameter '%s'.", szName.c_str());
         return;
     }
-    value = rng;
+    value = std::make_unique<RNG>(rng);
     if (rng.typ.eState != VALUE_NUMBER) MSG_ErrorLine("The typical column must be specified.");
 }
 

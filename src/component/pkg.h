@@ -1,6 +1,7 @@
 #pragma once
 // The lumped package of a component ([Package] with R_pkg, L_pkg, C_pkg) and
 // the package model it names ([Package Model]).
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -9,9 +10,9 @@
 struct CMPNT;
 
 struct PKG {
-    std::optional<RNG> pRpkg;  // unset until its line is read
-    std::optional<RNG> pLpkg;
-    std::optional<RNG> pCpkg;
+    std::unique_ptr<RNG> pRpkg;  // unset until its line is read
+    std::unique_ptr<RNG> pLpkg;
+    std::unique_ptr<RNG> pCpkg;
 };
 
 // [Package] keyword, with the text after the bracket.

@@ -53,7 +53,7 @@ bool IsSeriesType(int eType) {
 struct SINGLE_LINE {
     KEYWORD_ID eId;
     const char* pszName;
-    std::optional<RNG> MDL::*pField;
+    std::unique_ptr<RNG> MDL::*pField;
     // In a Series_switch model these describe the whole model and so must
     // come before its [On] and [Off] sections.
     bool bBeforeSwitchSections;
@@ -78,7 +78,7 @@ const SINGLE_LINE kSingleLines[] = {
 struct SERIES_VALUE {
     KEYWORD_ID eId;
     const char* pszName;
-    std::optional<RNG> SINFO::*pField;
+    std::unique_ptr<RNG> SINFO::*pField;
 };
 const SERIES_VALUE kSeriesValues[] = {
     {KEYWORD_ID::R_SERIES, "R_series", &SINFO::pRSeries},
@@ -103,7 +103,7 @@ const SERIES_VALUE* FindSeriesValue(KEYWORD_ID eId) {
 
 // Reads the typ/min/max value of a single-line keyword into field. Returns
 // the value read, or nullptr when the field was already given.
-const RNG* ReadSingleLine(std::optional<RNG>& field, const char* pszName,
+const RNG* ReadSingleLine(std::unique_ptr<RNG>& field, const char* pszName,
                           bool bBeforeSwitchSections, std::string_view text, const MDL& mdl) {
     if (field) {
         MSG_ErrorLine("%s Already Defined For Model '%s'", pszName, mdl.szName.c_str());
@@ -117,7 +117,7 @@ const RNG* ReadSingleLine(std::optional<RNG>& field, const char* pszName,
             mdl.szName.c_str(), pszName);
     if (!CMN_SkipKeyword(text))
         MSG_BugLine("Unable to eat keyword <%s>: %s %d", pszName, kModule, POS_SINGLE_LINE);
-    RNG& rng = field.emplace();
+    RNG& rng = *(field = std::make_unique<RNG>());
     RNG_Parse(text, pszName, rng);
     if (rng.typ.eState == VALUE_NA) MSG_ErrorLine("'NA' Not Allowed For Typical Value");
     return &rng;
@@ -179,11 +179,11 @@ void OpenSeriesSection(KEYWORD_ID eId, MDL& mdl) {
         MSG_ErrorLine("Keyword is valid only for Series_switch models");
         return;
     }
-    std::optional<SINFO>& slot = eId == KEYWORD_ID::ON ? mdl.pSeriesOn : mdl.pSeriesOff;
+    std::unique_ptr<SINFO>& slot = eId == KEYWORD_ID::ON ? mdl.pSeriesOn : mdl.pSeriesOff;
     if (slot)
         MSG_ErrorLine("%s Series Info: Already Defined for this model",
                       eId == KEYWORD_ID::ON ? "[On]" : "[Off]");
-    gState.gpCurrentSeries = &slot.emplace();
+    gState.gpCurrentSeries = (slot = std::make_unique<SINFO>()).get();
 }
 
 // Series keywords belong to Series and Series_switch models and fill the
@@ -197,7 +197,7 @@ SINFO* SeriesSection(MDL& mdl) {
     if (!gState.gpCurrentSeries) {
         if (mdl.eModelType == MODEL_TYPE_SERIES_SWITCH)
             MSG_ErrorLine("No preceding [On] or [Off] keyword found. Assuming [On]");
-        gState.gpCurrentSeries = &mdl.pSeriesOn.emplace();
+        gState.gpCurrentSeries = (mdl.pSeriesOn = std::make_unique<SINFO>()).get();
     }
     return gState.gpCurrentSeries;
 }

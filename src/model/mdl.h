@@ -1,5 +1,6 @@
 #pragma once
 // [Model] and its subparameters.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,7 +47,7 @@ struct ADDSUB {
 // One series section: the single section of a Series model, or the [On] or
 // [Off] section of a Series_switch model.
 struct SINFO {
-    std::optional<RNG> pRSeries, pLSeries, pRlSeries, pCSeries, pRcSeries, pLcSeries;
+    std::unique_ptr<RNG> pRSeries, pLSeries, pRlSeries, pCSeries, pRcSeries, pLcSeries;
 };
 
 // A name = value subparameter (Vinl, Cref, ...) is present once its line was
@@ -60,12 +61,12 @@ struct MDL {
     int ePolarity = 0;  // 0 not given, 1 invalid, 2 Non-Inverting, 3 Inverting
     int eEnable = 0;    // 0 not given, 1 invalid, 2 Active-High, 3 Active-Low
     std::optional<MDL_VALUE> pVinl, pVinh, pVmeas, pCref, pRref, pVref, pCrefDiff, pRrefDiff;
-    std::optional<RNG> pCComp, pCCompPullup, pCCompPulldown, pCCompPowerClamp, pCCompGndClamp;
-    std::optional<RNG> pTemperatureRange, pVoltageRange, pPullupRef, pPulldownRef, pPowerClampRef,
+    std::unique_ptr<RNG> pCComp, pCCompPullup, pCCompPulldown, pCCompPowerClamp, pCCompGndClamp;
+    std::unique_ptr<RNG> pTemperatureRange, pVoltageRange, pPullupRef, pPulldownRef, pPowerClampRef,
         pGndClampRef, pExternalRef, pTTgnd, pTTpower;
-    std::optional<RNG> pRgnd, pRpower, pRac, pCac;
-    std::optional<SINFO> pSeriesOn, pSeriesOff;  // a Series model keeps its section in pSeriesOn
-    std::vector<ADDSUB> pAddSubmodels;           // file order
+    std::unique_ptr<RNG> pRgnd, pRpower, pRac, pCac;
+    std::unique_ptr<SINFO> pSeriesOn, pSeriesOff;  // a Series model keeps its section in pSeriesOn
+    std::vector<ADDSUB> pAddSubmodels;             // file order
 
     // Keywords whose bodies other readers fill: each flag is set when the
     // keyword starts its record, which is what placement and repeat rules ask.

@@ -31,7 +31,7 @@ struct SUBPARAM {
     GATE eGate;
     int MDL::*pWord;                        // FORM_WORD
     std::optional<MDL_VALUE> MDL::*pValue;  // FORM_NAME_VALUE
-    std::optional<RNG> MDL::*pRange;        // FORM_TYP_MIN_MAX
+    std::unique_ptr<RNG> MDL::*pRange;      // FORM_TYP_MIN_MAX
     const char* pszRefused;                 // how a refusal for the model type names it
 };
 
@@ -204,7 +204,7 @@ void ReadTypMinMax(const SUBPARAM& sub, std::string_view name, std::string_view 
         MSG_ErrorLine("Sub Parameter %s is valid only for IBIS version >= 4.0", sub.pszName);
         return;
     }
-    std::optional<RNG>& field = mdl.*sub.pRange;
+    std::unique_ptr<RNG>& field = mdl.*sub.pRange;
     if (field) {
         MSG_ErrorLine("%s Already Defined For Model '%s'", sub.pszName, mdl.szName.c_str());
         return;
@@ -212,7 +212,7 @@ void ReadTypMinMax(const SUBPARAM& sub, std::string_view name, std::string_view 
     // The values follow the name item, which ends at a blank or at "=".
     const std::string_view rest =
         text.substr(static_cast<size_t>(name.data() + name.size() - text.data()));
-    RNG& rng = field.emplace();
+    RNG& rng = *(field = std::make_unique<RNG>());
     RNG_Parse(rest, sub.pszName, rng);
     if (rng.typ.eState == VALUE_NA) MSG_ErrorLine("'NA' Not Allowed For Typical Value");
 
