@@ -46,7 +46,9 @@ void MAIN_CheckFile(std::string_view szPath, int eKind) {
         MSG_Error("Unable to create IBIS.");
         return;
     }
-    PARSE_ReadFile(szPath.substr(0, CMN_MAX_PATH - 1), eKind);
+    // The path is cut where the driver's version pre-scan cut it, so that the
+    // file parsed is the file whose version was found.
+    PARSE_ReadFile(szPath.substr(0, CMN_MAX_PATH), eKind);
     MAIN_PostParseChecks(eKind, 0);
     MAIN_FinishFile();
 }

@@ -188,4 +188,45 @@ TEST(Router, KeywordAfterAnOpenSwitchGroup) {
     PARSE_SetKeyword(KEYWORD_ID::NOT_KEY);
 }
 
+// Which file kinds refuse [Component], [Model] and [Define Package Model],
+// and with which text. A version 2 file has no board descriptions, so its
+// router names the '.pkg' kind whatever the kind of the file.
+TEST(Router, KeywordsRefusedByFileKind) {
+    struct Case {
+        void (*pfnRoute)(int, LINE_KIND, std::string_view);
+        int eKind;
+        const char* pszLine;
+        const char* pszRefusal;  // nullptr: accepted
+    };
+    const Case kCases[] = {
+        {PARSE_RouteV2, FILE_KIND_EBD, "[Component] C1", "'.pkg'"},
+        {PARSE_RouteV2, FILE_KIND_EBD, "[Model] m1", "'.pkg'"},
+        {PARSE_RouteV2, FILE_KIND_PKG, "[Model] m1", "'.pkg'"},
+        {PARSE_RouteV2, FILE_KIND_EBD, "[Define Package Model] p1", nullptr},
+        {PARSE_RouteV3, FILE_KIND_EBD, "[Component] C1", "'.ebd'"},
+        {PARSE_RouteV3, FILE_KIND_PKG, "[Component] C1", "'.pkg'"},
+        {PARSE_RouteV3, FILE_KIND_EBD, "[Define Package Model] p1", "'.ebd'"},
+        {PARSE_RouteV4, FILE_KIND_EBD, "[Model] m1", "'.ebd'"},
+        {PARSE_RouteV4, FILE_KIND_PKG, "[Define Package Model] p1", nullptr},
+        {PARSE_RouteV4, FILE_KIND_IBS, "[Begin Board Description] b1", "'.ibs'"},
+        {PARSE_RouteV4, FILE_KIND_PKG, "[Begin Board Description] b1", "'.pkg'"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.pszLine) + " in kind " + std::to_string(c.eKind));
+        geFileKind = c.eKind;
+        PARSE_SetKeyword(KEYWORD_ID::NOT_KEY);
+        std::fflush(stdout);
+        testing::internal::CaptureStdout();
+        c.pfnRoute(c.eKind, LINE_KEYWORD, c.pszLine);
+        std::fflush(stdout);
+        const std::string szExpected =
+            c.pszRefusal ? std::string("ERROR (line    0) - Illegal keyword for a ") +
+                               c.pszRefusal + " file.\n"
+                         : "";
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), szExpected);
+    }
+    geFileKind = FILE_KIND_IBS;
+    PARSE_SetKeyword(KEYWORD_ID::NOT_KEY);
+}
+
 }  // namespace
