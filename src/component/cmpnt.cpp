@@ -30,17 +30,6 @@ enum BUG_POSITION {
     BUG_SUBPARAMETER_SPLIT = 105,
 };
 
-// The component still open, if any. A file that ends while an unknown keyword
-// is open never closes its component, and that component goes with its root:
-// only the newest component of the current root can be the open one.
-CMPNT* OpenComponent() {
-    if (!gState.gpCmpnt) return nullptr;
-    const IBIS* pIbis = IBIS_Get();
-    if (!pIbis || pIbis->pComponents.empty() || pIbis->pComponents.back().get() != gState.gpCmpnt)
-        gState.gpCmpnt = nullptr;
-    return gState.gpCmpnt;
-}
-
 bool IsComponentKeyword(KEYWORD_ID eId) {
     return eId >= KEYWORD_ID::MANUFACTURER && eId <= KEYWORD_ID::END_CIRCUIT_CALL;
 }
@@ -227,6 +216,8 @@ void CheckDuplicateNames(const IBIS& ibis) {
 
 }  // namespace
 
+void CMPNT_Reset() { gState = ParseState{}; }
+
 void CMPNT_Init() {
     IBIS* pIbis = IBIS_Get();
     if (!pIbis) {
@@ -242,7 +233,7 @@ void CMPNT_Init() {
 }
 
 void CMPNT_HandleLine(LINE_KIND eLine, KEYWORD_ID eKeyword, std::string_view text) {
-    CMPNT* pCmpnt = OpenComponent();
+    CMPNT* pCmpnt = gState.gpCmpnt;
     if (eLine == LINE_KEYWORD) {
         if (!pCmpnt) {
             MSG_ErrorLine("Orphan Component keyword.");
@@ -261,7 +252,7 @@ void CMPNT_HandleLine(LINE_KIND eLine, KEYWORD_ID eKeyword, std::string_view tex
 }
 
 void CMPNT_EndKeyword(KEYWORD_ID eNext) {
-    const CMPNT* pCmpnt = OpenComponent();
+    const CMPNT* pCmpnt = gState.gpCmpnt;
     if (IsComponentKeyword(eNext) || !pCmpnt) return;
     const CMPNT& cmpnt = *pCmpnt;
     if (!gState.gbManufacturerSeen)

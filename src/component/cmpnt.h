@@ -37,6 +37,8 @@ struct CMPNT {
 };
 
 // [Component] opens a record; the line itself follows through CMPNT_HandleLine.
+// Forgets the component of the previous file.
+void CMPNT_Reset();
 void CMPNT_Init();
 void CMPNT_HandleLine(LINE_KIND eLine, KEYWORD_ID eKeyword, std::string_view text);
 // The open component keyword has ended; eNext is the keyword that follows.

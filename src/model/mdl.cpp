@@ -24,26 +24,9 @@ struct ParseState {
     MDL* gpCurrentModel = nullptr;                        // the open model, if any
     KEYWORD_ID geLastModelKeyword = KEYWORD_ID::NOT_KEY;  // last keyword handled inside it
     SINFO* gpCurrentSeries = nullptr;                     // the section series keywords fill
-    const IBIS* pRoot = nullptr;                          // the root the open model belongs to
     std::unordered_set<std::string> modelNames;           // names of the models of this file
 };
 ParseState gState;
-
-// The open model, if it is still the newest model of the current root. A
-// model left open at the end of a file (an [External Model] without its end,
-// or an unrecognised keyword before [End]) must not reach into the next file.
-MDL* CurrentModel() {
-    MDL* pMdl = gState.gpCurrentModel;
-    if (!pMdl) return nullptr;
-    const IBIS* pIbis = IBIS_Get();
-    if (!pIbis || pIbis != gState.pRoot || pIbis->pModels.empty() ||
-        pIbis->pModels.back().get() != pMdl) {
-        gState.gpCurrentModel = nullptr;
-        gState.gpCurrentSeries = nullptr;
-        return nullptr;
-    }
-    return pMdl;
-}
 
 bool IsSeriesType(int eType) {
     return eType == MODEL_TYPE_SERIES || eType == MODEL_TYPE_SERIES_SWITCH;
@@ -347,23 +330,22 @@ void HandleData(std::string_view text, MDL& mdl) {
 
 }  // namespace
 
+void MDL_Reset() { gState = ParseState{}; }
+
 void MDL_Init() {
     IBIS* pIbis = IBIS_Get();
     if (!pIbis) {
         MSG_Bug("Unable to get IBIS structure");
         return;
     }
-    // The first model of a file starts a fresh set of model names.
-    if (pIbis->pModels.empty()) gState = ParseState{};
     auto pMdl = std::make_unique<MDL>();
     gState.gpCurrentModel = pMdl.get();
     gState.gpCurrentSeries = nullptr;
-    gState.pRoot = pIbis;
     IBIS_AddModel(*pIbis, std::move(pMdl));
 }
 
 void MDL_HandleLine(LINE_KIND eLine, KEYWORD_ID eKeyword, std::string_view text) {
-    MDL* pMdl = CurrentModel();
+    MDL* pMdl = gState.gpCurrentModel;
     if (!pMdl) {
         if (eLine == LINE_KEYWORD)
             MSG_ErrorLine("Orphan Model keyword.");
@@ -380,7 +362,7 @@ void MDL_HandleLine(LINE_KIND eLine, KEYWORD_ID eKeyword, std::string_view text)
 }
 
 void MDL_EndKeyword(KEYWORD_ID eNext) {
-    MDL* pMdl = CurrentModel();
+    MDL* pMdl = gState.gpCurrentModel;
     if (!pMdl) return;
     switch (gState.geLastModelKeyword) {
         case KEYWORD_ID::MODEL: MDL_CheckHeader(*pMdl); break;

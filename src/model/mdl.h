@@ -82,6 +82,8 @@ struct MDL {
     int eDiffMark = 2;  // 0 once a pin of a [Diff Pin] pair uses this model
 };
 
+// Forgets the model of the previous file and the names it has seen.
+void MDL_Reset();
 void MDL_Init();
 void MDL_HandleLine(LINE_KIND eLine, KEYWORD_ID eKeyword, std::string_view text);
 void MDL_EndKeyword(KEYWORD_ID eNext);

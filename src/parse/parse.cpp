@@ -239,6 +239,7 @@ int PARSE_ReadFile(std::string_view szPath, int eKind) {
 
     geFileKind = eKind;
     PARSE_Reset();  // also leaves the submodel context
+    PARSE_ResetModules();
 
     CMN_File file;
     if (!CMN_OpenFile(szPath, eKind, file, gState.szOpenedFileName)) return 0;

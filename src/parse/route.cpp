@@ -15,6 +15,7 @@ struct MODULE_CALLS {
     void (*pfnEndKeyword)(KEYWORD_ID eNext);  // its open keyword has ended
     void (*pfnInit)();                        // a new record starts
     void (*pfnHandleLine)(LINE_KIND eLine, KEYWORD_ID eKeyword, std::string_view text);
+    void (*pfnReset)();  // a new file starts: forget the records of the last one
 };
 
 void HeaderInit() {
@@ -24,16 +25,16 @@ void HeaderInit() {
 void ComponentInit() { CMPNT_Init(); }
 void ModelInit() { MDL_Init(); }
 
-const MODULE_CALLS kHeader = {HDR_EndKeyword, HeaderInit, HDR_HandleLine};
-const MODULE_CALLS kComponent = {CMPNT_EndKeyword, ComponentInit, CMPNT_HandleLine};
-const MODULE_CALLS kExternalCircuit = {nullptr, nullptr, nullptr};
-const MODULE_CALLS kModel = {MDL_EndKeyword, ModelInit, MDL_HandleLine};
-const MODULE_CALLS kPackageModel = {nullptr, nullptr, nullptr};
-const MODULE_CALLS kBoard = {nullptr, nullptr, nullptr};
-const MODULE_CALLS kModelSelector = {nullptr, nullptr, nullptr};
-const MODULE_CALLS kSubmodel = {nullptr, nullptr, nullptr};
-const MODULE_CALLS kTestData = {nullptr, nullptr, nullptr};
-const MODULE_CALLS kTestLoad = {nullptr, nullptr, nullptr};
+const MODULE_CALLS kHeader = {HDR_EndKeyword, HeaderInit, HDR_HandleLine, HDR_Reset};
+const MODULE_CALLS kComponent = {CMPNT_EndKeyword, ComponentInit, CMPNT_HandleLine, CMPNT_Reset};
+const MODULE_CALLS kExternalCircuit = {nullptr, nullptr, nullptr, nullptr};
+const MODULE_CALLS kModel = {MDL_EndKeyword, ModelInit, MDL_HandleLine, MDL_Reset};
+const MODULE_CALLS kPackageModel = {nullptr, nullptr, nullptr, nullptr};
+const MODULE_CALLS kBoard = {nullptr, nullptr, nullptr, nullptr};
+const MODULE_CALLS kModelSelector = {nullptr, nullptr, nullptr, nullptr};
+const MODULE_CALLS kSubmodel = {nullptr, nullptr, nullptr, nullptr};
+const MODULE_CALLS kTestData = {nullptr, nullptr, nullptr, nullptr};
+const MODULE_CALLS kTestLoad = {nullptr, nullptr, nullptr, nullptr};
 
 // File kinds a keyword's lines may appear in, as bits.
 constexpr unsigned IBS = 1u << FILE_KIND_IBS;
@@ -157,4 +158,14 @@ void PARSE_RouteV3(int eKind, LINE_KIND eLine, std::string_view text) {
 }
 void PARSE_RouteV4(int eKind, LINE_KIND eLine, std::string_view text) {
     Route(4, eKind, eLine, text);
+}
+
+void PARSE_ResetModules() {
+    // A module's parse state is valid for one file: a record left open when
+    // the last file ended (an unknown keyword stopped its closing call) went
+    // with that file's root.
+    for (const MODULE_CALLS* pModule :
+         {&kHeader, &kComponent, &kExternalCircuit, &kModel, &kPackageModel, &kBoard,
+          &kModelSelector, &kSubmodel, &kTestData, &kTestLoad})
+        if (pModule->pfnReset) pModule->pfnReset();
 }

@@ -24,17 +24,6 @@ struct ParseState {
 };
 ParseState gState;
 
-// The header still open, if any. A header stays open while an unknown keyword
-// follows it, and goes with its root when the file ends: only the newest
-// header of the current root can be the open one.
-HDR* OpenHeader() {
-    if (!gState.gpHdr) return nullptr;
-    const IBIS* pIbis = IBIS_Get();
-    if (!pIbis || pIbis->pHeaders.empty() || pIbis->pHeaders.back().get() != gState.gpHdr)
-        gState.gpHdr = nullptr;
-    return gState.gpHdr;
-}
-
 const char* const kLegalVersions[] = {"2.0", "2.1", "3.0", "3.1", "3.2", "4.0", "4.1", "4.2"};
 
 // The first piece is stored as it is, even when empty; later pieces follow a line feed.
@@ -172,6 +161,8 @@ void DataLine(std::string_view text) {
 
 }  // namespace
 
+void HDR_Reset() { gState = ParseState{}; }
+
 void HDR_Init() {
     IBIS* pIbis = IBIS_Get();
     if (!pIbis) {
@@ -185,7 +176,7 @@ void HDR_Init() {
 }
 
 void HDR_HandleLine(LINE_KIND eLine, KEYWORD_ID eKeyword, std::string_view text) {
-    const HDR* pHdr = OpenHeader();
+    const HDR* pHdr = gState.gpHdr;
     if (eLine == LINE_KEYWORD) {
         if (!pHdr) {
             MSG_ErrorLine("Orphan File Header keyword.");
@@ -204,7 +195,7 @@ void HDR_HandleLine(LINE_KIND eLine, KEYWORD_ID eKeyword, std::string_view text)
 }
 
 void HDR_EndKeyword(KEYWORD_ID eNext) {
-    if (!OpenHeader()) return;
+    if (!gState.gpHdr) return;
     if (eNext == KEYWORD_ID::IBIS_VER) {
         MSG_ErrorLine("Duplicate IBIS_Ver keyword");
         return;

@@ -21,6 +21,8 @@ struct HDR {
     bool bCopyrightGiven = false;
 };
 
+// Forgets the header of the previous file.
+void HDR_Reset();
 void HDR_Init();
 void HDR_HandleLine(LINE_KIND eLine, KEYWORD_ID eKeyword, std::string_view text);
 void HDR_EndKeyword(KEYWORD_ID eNext);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "parse/parse.h"
+#include "parse/route.h"
 #include "root/ibis.h"
 
 namespace {
@@ -27,8 +28,9 @@ std::string Numbered(const char* pszText) {
 }
 
 // A header left open when its file ended (an unknown keyword followed it, so
-// nothing closed it) goes with its root: the next file's header keywords
-// before its own [IBIS Ver] are orphans, and nothing closes the old header.
+// nothing closed it) goes with its root: once the next file starts, header
+// keywords before its own [IBIS Ver] are orphans, and nothing closes the old
+// header.
 TEST(Header, OpenHeaderDoesNotOutliveItsRoot) {
     const int iVersionClass = giVersionClass;
     IBIS* pFirst = IBIS_Create();
@@ -40,6 +42,7 @@ TEST(Header, OpenHeaderDoesNotOutliveItsRoot) {
               "");
     IBIS_Destroy(pFirst);
 
+    PARSE_ResetModules();  // what the parser does when the next file starts
     IBIS* pSecond = IBIS_Create();
     ASSERT_NE(pSecond, nullptr);
     EXPECT_EQ(Printed([] {
