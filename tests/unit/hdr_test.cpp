@@ -5,20 +5,12 @@
 #include <cstdio>
 #include <string>
 
+#include "capture.h"
 #include "parse/parse.h"
 #include "parse/route.h"
 #include "root/ibis.h"
 
 namespace {
-
-template <typename F>
-std::string Printed(F fn) {
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    fn();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
 
 std::string Numbered(const char* pszText) {
     char aLine[200];

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "capture.h"
 #include "cmn/cmn.h"
 #include "parse/parse.h"
 #include "parse/route.h"
@@ -14,11 +15,9 @@ namespace {
 KEYWORD_ID Recognise(const char* pszLine, KEYWORD_ID ePrevious, int iVersion,
                      std::string* pszOutput = nullptr) {
     PARSE_SetKeyword(ePrevious);
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    const int iFound = PARSE_FindKeyword(pszLine, ePrevious, PARSE_KeywordTable(iVersion));
-    std::fflush(stdout);
-    const std::string szOutput = testing::internal::GetCapturedStdout();
+    int iFound = 0;
+    const std::string szOutput = Printed(
+        [&] { iFound = PARSE_FindKeyword(pszLine, ePrevious, PARSE_KeywordTable(iVersion)); });
     if (pszOutput) *pszOutput = szOutput;
     return iFound ? PARSE_GetKeyword() : KEYWORD_ID::NOT_KEY;
 }
@@ -177,11 +176,7 @@ TEST(Router, KeywordAfterAnOpenSwitchGroup) {
         SCOPED_TRACE(c.pszText);
         PARSE_SetKeyword(KEYWORD_ID::SERIES_SWITCH_GROUPS);
         PARSE_SetGroupOpen(true);
-        std::fflush(stdout);
-        testing::internal::CaptureStdout();
-        c.pfnRoute(FILE_KIND_PKG, c.eLine, c.pszText);
-        std::fflush(stdout);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.szOutput);
+        EXPECT_EQ(Printed([&] { c.pfnRoute(FILE_KIND_PKG, c.eLine, c.pszText); }), c.szOutput);
         EXPECT_EQ(PARSE_IsGroupOpen(), c.bStillOpen);
     }
     PARSE_SetGroupOpen(false);
@@ -215,15 +210,11 @@ TEST(Router, KeywordsRefusedByFileKind) {
         SCOPED_TRACE(std::string(c.pszLine) + " in kind " + std::to_string(c.eKind));
         geFileKind = c.eKind;
         PARSE_SetKeyword(KEYWORD_ID::NOT_KEY);
-        std::fflush(stdout);
-        testing::internal::CaptureStdout();
-        c.pfnRoute(c.eKind, LINE_KEYWORD, c.pszLine);
-        std::fflush(stdout);
         const std::string szExpected =
             c.pszRefusal ? std::string("ERROR (line    0) - Illegal keyword for a ") +
                                c.pszRefusal + " file.\n"
                          : "";
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), szExpected);
+        EXPECT_EQ(Printed([&] { c.pfnRoute(c.eKind, LINE_KEYWORD, c.pszLine); }), szExpected);
     }
     geFileKind = FILE_KIND_IBS;
     PARSE_SetKeyword(KEYWORD_ID::NOT_KEY);

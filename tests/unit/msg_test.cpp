@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "capture.h"
 #include "parse/parse.h"
 
 namespace {
@@ -43,15 +44,6 @@ struct Counters : testing::Test {
         gbSuppressCautions = bSavedSuppress;
     }
 };
-
-template <typename F>
-std::string Printed(F fn) {
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    fn();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
 
 std::string LineNumber() {
     char aNumber[32];

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "capture.h"
 #include "main/msg.h"
 
 namespace {
@@ -28,11 +29,8 @@ template <typename F>
 Output Capture(F fn) {
     const unsigned long ulErrors = gulErrors;
     const unsigned long ulWarnings = gulWarnings;
-    testing::internal::CaptureStdout();
-    fn();
-    std::fflush(stdout);
     Output out;
-    out.szText = testing::internal::GetCapturedStdout();
+    out.szText = Printed(fn);
     out.ulErrors = gulErrors - ulErrors;
     out.ulWarnings = gulWarnings - ulWarnings;
     return out;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "capture.h"
+
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -135,12 +137,12 @@ TEST(NumberReader, ParseValueStatesAndMessages) {
         const std::string_view text = c.pszText ? c.pszText : "";
         double dValue = 0.0;
         int eState = -1;
-        std::fflush(stdout);
-        testing::internal::CaptureStdout();
-        const int iResult =
-            CMN_ParseValue(c.pszText ? &text : nullptr, "Pin", "R_pin", dValue, eState);
-        std::fflush(stdout);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.pszOutput);
+        int iResult = -1;
+        EXPECT_EQ(Printed([&] {
+                      iResult = CMN_ParseValue(c.pszText ? &text : nullptr, "Pin", "R_pin", dValue,
+                                               eState);
+                  }),
+                  c.pszOutput);
         EXPECT_EQ(iResult, c.iResult);
         EXPECT_EQ(eState, c.eState);
     }
