@@ -40,8 +40,8 @@ void CheckModelReference(const CMPNT& cmpnt, const PIN& pin, const MDL_INDEX& mo
                       pin.szModel.c_str(), pin.szName.c_str());
         return;
     }
-    if (MDL_FindAndMark(models, pin.szModel)) {
-        const MDL& mdl = *MDL_Find(models, pin.szModel);
+    if (const MDL* pMdl = MDL_FindAndMark(models, pin.szModel)) {
+        const MDL& mdl = *pMdl;
         if (mdl.eModelType == MODEL_TYPE_SERIES || mdl.eModelType == MODEL_TYPE_SERIES_SWITCH)
             MSG_Error(
                 "Component '%s':  Pin '%s': Model '%s': model type for a Pin cannot be Series or "

@@ -72,16 +72,27 @@ const SERIES_VALUE kSeriesValues[] = {
     {KEYWORD_ID::RC_SERIES, "Rc_series", &SINFO::pRcSeries},
 };
 
+// The entries of both tables by keyword id: every data line of a model asks
+// whether its keyword takes a single line, so the answer is a lookup.
+struct VALUE_KEYWORDS {
+    static constexpr size_t kIds = static_cast<size_t>(KEYWORD_ID::NOT_KEY) + 1;
+    const SINGLE_LINE* apSingleLines[kIds] = {};
+    const SERIES_VALUE* apSeriesValues[kIds] = {};
+    VALUE_KEYWORDS() {
+        for (const SINGLE_LINE& entry : kSingleLines)
+            apSingleLines[static_cast<size_t>(entry.eId)] = &entry;
+        for (const SERIES_VALUE& entry : kSeriesValues)
+            apSeriesValues[static_cast<size_t>(entry.eId)] = &entry;
+    }
+};
+const VALUE_KEYWORDS kValueKeywords;
+
 const SINGLE_LINE* FindSingleLine(KEYWORD_ID eId) {
-    for (const SINGLE_LINE& entry : kSingleLines)
-        if (entry.eId == eId) return &entry;
-    return nullptr;
+    return kValueKeywords.apSingleLines[static_cast<size_t>(eId)];
 }
 
 const SERIES_VALUE* FindSeriesValue(KEYWORD_ID eId) {
-    for (const SERIES_VALUE& entry : kSeriesValues)
-        if (entry.eId == eId) return &entry;
-    return nullptr;
+    return kValueKeywords.apSeriesValues[static_cast<size_t>(eId)];
 }
 
 // Reads the typ/min/max value of a single-line keyword into field. Returns
@@ -449,11 +460,10 @@ MDL* MDL_Find(const MDL_INDEX& index, std::string_view szName) {
     return it == index.byName.end() ? nullptr : it->second;
 }
 
-int MDL_FindAndMark(const MDL_INDEX& index, std::string_view szName) {
+MDL* MDL_FindAndMark(const MDL_INDEX& index, std::string_view szName) {
     MDL* pMdl = MDL_Find(index, szName);
-    if (!pMdl) return 0;
-    pMdl->bReferenced = true;
-    return 1;
+    if (pMdl) pMdl->bReferenced = true;
+    return pMdl;
 }
 
 int MDL_GetTypeByName(const MDL_INDEX& index, std::string_view szName, int& eModelType) {

@@ -110,7 +110,7 @@ struct MDL_INDEX {
 };
 MDL_INDEX MDL_BuildIndex(const IBIS& ibis);
 MDL* MDL_Find(const MDL_INDEX& index, std::string_view szName);
-// MDL_Find that also marks the model as referenced; 1 when found.
-int MDL_FindAndMark(const MDL_INDEX& index, std::string_view szName);
+// MDL_Find that also marks the model it finds as referenced.
+MDL* MDL_FindAndMark(const MDL_INDEX& index, std::string_view szName);
 // 1 and the model's type for an exact name match, else 0.
 int MDL_GetTypeByName(const MDL_INDEX& index, std::string_view szName, int& eModelType);

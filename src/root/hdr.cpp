@@ -176,15 +176,14 @@ void HDR_Init() {
 }
 
 void HDR_HandleLine(LINE_KIND eLine, KEYWORD_ID eKeyword, std::string_view text) {
-    const HDR* pHdr = gState.gpHdr;
     if (eLine == LINE_KEYWORD) {
-        if (!pHdr) {
+        if (!gState.gpHdr) {
             MSG_ErrorLine("Orphan File Header keyword.");
             return;
         }
         KeywordLine(eKeyword, text);
     } else if (eLine == LINE_DATA) {
-        if (!pHdr) {
+        if (!gState.gpHdr) {
             MSG_ErrorLine("Orphan Data Line.");
             return;
         }
