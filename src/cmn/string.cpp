@@ -246,6 +246,20 @@ int CMN_StringToUnsigned(std::string_view text, unsigned long& ulValue) {
     return i == text.size() ? 1 : 2;
 }
 
+int CMN_MatchSetting(std::string_view word, std::span<const char* const> names,
+                     const char* pszLabel) {
+    for (size_t i = 0; i < names.size(); ++i)
+        if (word == names[i]) return static_cast<int>(i);
+    for (const char* pszName : names) {
+        if (CMN_EqualNoCase(word, pszName)) {
+            MSG_ErrorLine("Invalid %s (\"%.*s\") (try \"%s\")", pszLabel, SV_ARG(word), pszName);
+            return -1;
+        }
+    }
+    MSG_ErrorLine("Invalid %s (\"%.*s\")", pszLabel, SV_ARG(word));
+    return -1;
+}
+
 int CMN_CopyText(std::string& szField, std::string_view text, unsigned uiLimit,
                  const char* pszLabel) {
     if (text.size() > uiLimit)

@@ -3,6 +3,7 @@
 // splitting, numbers with scale suffixes and NA, bounded texts, reserved words.
 #include <cstddef>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -87,6 +88,13 @@ int CMN_ParseValue(const std::string_view* pText, const char* pszQuantity, const
 // 0 when the text begins with '-' or has no leading digit, 2 when digits are
 // followed by other characters, 1 otherwise.
 int CMN_StringToUnsigned(std::string_view text, unsigned long& ulValue);
+
+// A setting word against the names it may take, in order: the index of the
+// name it equals. A word that equals a name in all but letter case is
+// reported with that name as the proposal, any other word as invalid; both
+// give -1. pszLabel names the setting in the messages.
+int CMN_MatchSetting(std::string_view word, std::span<const char* const> names,
+                     const char* pszLabel);
 
 // Bounded texts with the standard's length messages.
 int CMN_CopyText(std::string& szField, std::string_view text, unsigned uiLimit,

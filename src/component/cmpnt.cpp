@@ -83,26 +83,10 @@ void ReadSubparameter(CMPNT& cmpnt, std::string_view text) {
                       static_cast<int>(items.uiFound), pszLabel, 2);
         return;
     }
-    struct SETTING {
-        const char* pszName;
-        int eCode;
-    };
-    static const SETTING kSettings[] = {{"Pin", LOCATION_PIN}, {"Die", LOCATION_DIE}};
-    const std::string_view setting = items.aItems[1];
-    for (const SETTING& s : kSettings) {
-        if (setting == s.pszName) {
-            *pField = s.eCode;
-            return;
-        }
-    }
-    for (const SETTING& s : kSettings) {
-        if (CMN_EqualNoCase(setting, s.pszName)) {
-            MSG_ErrorLine("Invalid %s (\"%.*s\") (try \"%s\")", pszLabel, SV_ARG(setting),
-                          s.pszName);
-            return;
-        }
-    }
-    MSG_ErrorLine("Invalid %s (\"%.*s\")", pszLabel, SV_ARG(setting));
+    static const char* const kSettingNames[] = {"Pin", "Die"};
+    static const int kSettingCodes[] = {LOCATION_PIN, LOCATION_DIE};
+    const int iSetting = CMN_MatchSetting(items.aItems[1], kSettingNames, pszLabel);
+    if (iSetting >= 0) *pField = kSettingCodes[iSetting];
 }
 
 void PinMappingHeader(CMPNT&, std::string_view) {}

@@ -233,20 +233,10 @@ void ReadAddSubmodelEntry(std::string_view text, MDL& mdl) {
         MSG_ErrorLine("Add Submodel Mode not found");
         return;
     }
-    const std::string_view mode = items.aItems[1];
+    // The modes in the order of their codes.
     static const char* const kModes[] = {"Driving", "Non-Driving", "All"};
-    bool bMatched = false;
-    for (int eMode = 0; eMode < 3 && !bMatched; ++eMode) {
-        if (mode == kModes[eMode]) {
-            entry.eMode = eMode;
-            bMatched = true;
-        } else if (CMN_EqualNoCase(mode, kModes[eMode])) {
-            MSG_ErrorLine("Invalid %s (\"%.*s\") (try \"%s\")", "Add Submodel Mode", SV_ARG(mode),
-                          kModes[eMode]);
-            bMatched = true;
-        }
-    }
-    if (!bMatched) MSG_ErrorLine("Invalid %s (\"%.*s\")", "Add Submodel Mode", SV_ARG(mode));
+    const int eMode = CMN_MatchSetting(items.aItems[1], kModes, "Add Submodel Mode");
+    if (eMode >= 0) entry.eMode = eMode;
 
     const int eType = mdl.eModelType;
     if (entry.eMode == 0 && (eType == MODEL_TYPE_INPUT || eType == MODEL_TYPE_INPUT_ECL ||
@@ -400,10 +390,21 @@ void MDL_EndKeyword(KEYWORD_ID eNext) {
 void MDL_CheckHeader(const MDL&) {}
 void MDL_CheckModel(const MDL&) {}
 
-int MDL_LastTypeForVersion(int iVersionClass) {
-    if (iVersionClass == 3) return MODEL_TYPE_3_STATE_ECL;
-    if (iVersionClass == 4) return MODEL_TYPE_INPUT_DIFF;
-    return MODEL_TYPE_TERMINATOR;
+namespace {
+// The names of the type codes from MODEL_TYPE_INPUT on, as files write them.
+const char* const kTypeNames[] = {"Input",       "Output",          "I/O",         "3-state",
+                                  "Open_drain",  "I/O_open_drain",  "Open_sink",   "I/O_open_sink",
+                                  "Open_source", "I/O_open_source", "Input_ECL",   "Output_ECL",
+                                  "I/O_ECL",     "Terminator",      "Series",      "Series_switch",
+                                  "3-state_ECL", "I/O_diff",        "Output_diff", "3-state_diff",
+                                  "Input_diff"};
+}  // namespace
+
+std::span<const char* const> MDL_TypeNames(int iVersionClass) {
+    int eLast = MODEL_TYPE_TERMINATOR;
+    if (iVersionClass == 3) eLast = MODEL_TYPE_3_STATE_ECL;
+    if (iVersionClass == 4) eLast = MODEL_TYPE_INPUT_DIFF;
+    return std::span(kTypeNames).first(static_cast<size_t>(eLast - MODEL_TYPE_INPUT + 1));
 }
 
 bool MDL_IsThresholdType(int eType) {
@@ -438,14 +439,8 @@ bool MDL_IsDiffLoadType(int eType) {
 }
 
 const char* MDL_TypeName(int eModelType) {
-    static const char* const kNames[] = {
-        "Input",          "Output",      "I/O",           "3-state",     "Open_drain",
-        "I/O_open_drain", "Open_sink",   "I/O_open_sink", "Open_source", "I/O_open_source",
-        "Input_ECL",      "Output_ECL",  "I/O_ECL",       "Terminator",  "Series",
-        "Series_switch",  "3-state_ECL", "I/O_diff",      "Output_diff", "3-state_diff",
-        "Input_diff"};
     if (eModelType < MODEL_TYPE_INPUT || eModelType > MODEL_TYPE_INPUT_DIFF) return nullptr;
-    return kNames[eModelType - MODEL_TYPE_INPUT];
+    return kTypeNames[eModelType - MODEL_TYPE_INPUT];
 }
 
 MDL_INDEX MDL_BuildIndex(const IBIS& ibis) {

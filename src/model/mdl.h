@@ -2,6 +2,7 @@
 // [Model] and its subparameters.
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -95,8 +96,9 @@ void MDL_CheckModel(const MDL& mdl);
 
 // The name of a type code 2 to 22 ("Input", "I/O_open_drain", ...); nullptr otherwise.
 const char* MDL_TypeName(int eModelType);
-// The highest type code a file of this major version may use.
-int MDL_LastTypeForVersion(int iVersionClass);
+// The type names a file of this major version may use, from code
+// MODEL_TYPE_INPUT on.
+std::span<const char* const> MDL_TypeNames(int iVersionClass);
 
 // Type groups that recur in the model rules.
 bool MDL_IsThresholdType(int eModelType);  // inputs that need Vinl/Vinh

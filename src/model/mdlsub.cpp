@@ -65,26 +65,15 @@ const SUBPARAM* FindSubparameter(std::string_view name) {
     return nullptr;
 }
 
-// The words a word-form subparameter accepts, first code first.
-struct WORD_CHOICE {
-    const char* pszName;
-    int eCode;
-};
-const WORD_CHOICE kPolarities[] = {{"Non-Inverting", 2}, {"Inverting", 3}};
-const WORD_CHOICE kEnables[] = {{"Active-High", 2}, {"Active-Low", 3}};
+// The words a word-form subparameter accepts, in the order of their codes;
+// the codes of every such table start at 2 (0 not given, 1 invalid).
+const char* const kPolarities[] = {"Non-Inverting", "Inverting"};
+const char* const kEnables[] = {"Active-High", "Active-Low"};
+constexpr int kFirstWordCode = 2;
 
 const char* TypeNameOrNoType(int eModelType) {
     const char* pszName = MDL_TypeName(eModelType);
     return pszName ? pszName : "No Type";
-}
-
-// A value word against one accepted name; a match in all but letter case is
-// reported with that name as the proposal.
-enum MATCH { MATCH_NONE, MATCH_EXACT, MATCH_CASE };
-MATCH MatchWord(std::string_view word, const char* pszName) {
-    if (word == pszName) return MATCH_EXACT;
-    if (CMN_EqualNoCase(word, pszName)) return MATCH_CASE;
-    return MATCH_NONE;
 }
 
 void ReadWord(const SUBPARAM& sub, std::string_view text, MDL& mdl) {
@@ -111,28 +100,11 @@ void ReadWord(const SUBPARAM& sub, std::string_view text, MDL& mdl) {
                           static_cast<int>(items.uiFound), sub.pszName, 2);
         return;
     }
-    const std::string_view word = items.aItems[1];
-
-    auto Try = [&](const char* pszName, int eCode) {
-        switch (MatchWord(word, pszName)) {
-            case MATCH_EXACT: eField = eCode; return true;
-            case MATCH_CASE:
-                MSG_ErrorLine("Invalid %s (\"%.*s\") (try \"%s\")", sub.pszName, SV_ARG(word),
-                              pszName);
-                return true;
-            case MATCH_NONE: return false;
-        }
-        return false;
-    };
-    if (sub.pWord == &MDL::eModelType) {
-        const int eLast = MDL_LastTypeForVersion(giVersionClass);
-        for (int eType = MODEL_TYPE_INPUT; eType <= eLast; ++eType)
-            if (Try(MDL_TypeName(eType), eType)) return;
-    } else {
-        for (const WORD_CHOICE& choice : sub.pWord == &MDL::ePolarity ? kPolarities : kEnables)
-            if (Try(choice.pszName, choice.eCode)) return;
-    }
-    MSG_ErrorLine("Invalid %s (\"%.*s\")", sub.pszName, SV_ARG(word));
+    std::span<const char* const> names = kEnables;
+    if (sub.pWord == &MDL::eModelType) names = MDL_TypeNames(giVersionClass);
+    if (sub.pWord == &MDL::ePolarity) names = kPolarities;
+    const int iWord = CMN_MatchSetting(items.aItems[1], names, sub.pszName);
+    if (iWord >= 0) eField = kFirstWordCode + iWord;
 }
 
 // The model-type and version gates of the name = value subparameters: false
