@@ -57,6 +57,19 @@ const SINGLE_LINE kSingleLines[] = {
     {KEYWORD_ID::TTPOWER, "TTpower", &MDL::pTTpower, false},
 };
 
+// The VI tables of a model, by keyword.
+struct VI_TABLE {
+    KEYWORD_ID eId;
+    const char* pszName;
+    std::unique_ptr<CRV> MDL::*pSlot;
+};
+const VI_TABLE kViTables[] = {
+    {KEYWORD_ID::PULLDOWN, "Pulldown", &MDL::pPulldown},
+    {KEYWORD_ID::PULLUP, "Pullup", &MDL::pPullup},
+    {KEYWORD_ID::GND_CLAMP, "GND Clamp", &MDL::pGndClamp},
+    {KEYWORD_ID::POWER_CLAMP, "POWER Clamp", &MDL::pPowerClamp},
+};
+
 // The lumped values of a series section.
 struct SERIES_VALUE {
     KEYWORD_ID eId;
@@ -89,6 +102,13 @@ const VALUE_KEYWORDS kValueKeywords;
 
 const SINGLE_LINE* FindSingleLine(KEYWORD_ID eId) {
     return kValueKeywords.apSingleLines[static_cast<size_t>(eId)];
+}
+
+// Only called with the ids of kViTables.
+const VI_TABLE& FindViTable(KEYWORD_ID eId) {
+    for (const VI_TABLE& table : kViTables)
+        if (table.eId == eId) return table;
+    CMN_ASSERT(false, kModule);
 }
 
 const SERIES_VALUE* FindSeriesValue(KEYWORD_ID eId) {
@@ -162,8 +182,8 @@ void ReadModelName(std::string_view text, MDL& mdl) {
 bool HasLaterKeywords(const MDL& mdl, bool bCountRcvThresholds) {
     return mdl.pTemperatureRange || mdl.pVoltageRange || mdl.pPullupRef || mdl.pPulldownRef ||
            mdl.pPowerClampRef || mdl.pGndClampRef || mdl.pTTgnd || mdl.pTTpower ||
-           mdl.bDriverSchedule || mdl.bPulldown || mdl.bPullup || mdl.bGndClamp ||
-           mdl.bPowerClamp || mdl.pRgnd || mdl.pRpower || mdl.pRac || mdl.pCac || mdl.bRamp ||
+           mdl.bDriverSchedule || mdl.pPulldown || mdl.pPullup || mdl.pGndClamp ||
+           mdl.pPowerClamp || mdl.pRgnd || mdl.pRpower || mdl.pRac || mdl.pCac || mdl.pRamp ||
            mdl.uiRisingWaveforms > 0 || mdl.uiFallingWaveforms > 0 || !mdl.pAddSubmodels.empty() ||
            (bCountRcvThresholds && mdl.bRcvThresholds);
 }
@@ -270,11 +290,15 @@ void HandleKeyword(KEYWORD_ID eId, std::string_view text, MDL& mdl) {
             break;
         case KEYWORD_ID::END_EXTERNAL_MODEL: break;
         case KEYWORD_ID::MODEL: ReadModelName(text, mdl); break;
-        case KEYWORD_ID::PULLDOWN: mdl.bPulldown = true; break;
-        case KEYWORD_ID::PULLUP: mdl.bPullup = true; break;
-        case KEYWORD_ID::GND_CLAMP: mdl.bGndClamp = true; break;
-        case KEYWORD_ID::POWER_CLAMP: mdl.bPowerClamp = true; break;
-        case KEYWORD_ID::RAMP: mdl.bRamp = true; break;
+        case KEYWORD_ID::PULLDOWN:
+        case KEYWORD_ID::PULLUP:
+        case KEYWORD_ID::GND_CLAMP:
+        case KEYWORD_ID::POWER_CLAMP: {
+            const VI_TABLE& table = FindViTable(eId);
+            CRV_Begin(text, table.pszName, mdl.*table.pSlot);
+            break;
+        }
+        case KEYWORD_ID::RAMP: RAMP_Begin(text, mdl.pRamp); break;
         case KEYWORD_ID::RISING_WAVEFORM: ++mdl.uiRisingWaveforms; break;
         case KEYWORD_ID::FALLING_WAVEFORM: ++mdl.uiFallingWaveforms; break;
         case KEYWORD_ID::MODEL_SPEC:
@@ -322,7 +346,17 @@ void HandleData(std::string_view text, MDL& mdl) {
         case KEYWORD_ID::SERIES_CURRENT:
         case KEYWORD_ID::SERIES_MOSFET: SeriesSection(mdl); break;
         case KEYWORD_ID::ADD_SUBMODEL: ReadAddSubmodelEntry(text, mdl); break;
-        // The bodies of tables, ramps, waveforms, [External Model], [Model
+        case KEYWORD_ID::PULLDOWN:
+        case KEYWORD_ID::PULLUP:
+        case KEYWORD_ID::GND_CLAMP:
+        case KEYWORD_ID::POWER_CLAMP: {
+            // The keyword line began the table, so a row always has one.
+            const VI_TABLE& table = FindViTable(eId);
+            CRV_AddRow(text, *(mdl.*table.pSlot), table.pszName);
+            break;
+        }
+        case KEYWORD_ID::RAMP: RAMP_AddLine(text, *mdl.pRamp, mdl.szName.c_str()); break;
+        // The bodies of waveforms, [External Model], [Model
         // Spec], [Receiver Thresholds] and [Driver Schedule] are read by
         // their own readers.
         default: break;
@@ -331,7 +365,11 @@ void HandleData(std::string_view text, MDL& mdl) {
 
 }  // namespace
 
-void MDL_Reset() { gState = ParseState{}; }
+void MDL_Reset() {
+    gState = ParseState{};
+    CRV_Reset();
+    RAMP_Reset();
+}
 
 void MDL_Init() {
     IBIS* pIbis = IBIS_Get();
@@ -365,8 +403,18 @@ void MDL_HandleLine(LINE_KIND eLine, KEYWORD_ID eKeyword, std::string_view text)
 void MDL_EndKeyword(KEYWORD_ID eNext) {
     MDL* pMdl = gState.gpCurrentModel;
     if (!pMdl) return;
-    switch (gState.geLastModelKeyword) {
+    switch (const KEYWORD_ID eEnding = gState.geLastModelKeyword) {
         case KEYWORD_ID::MODEL: MDL_CheckHeader(*pMdl); break;
+        case KEYWORD_ID::PULLDOWN:
+        case KEYWORD_ID::PULLUP:
+        case KEYWORD_ID::GND_CLAMP:
+        case KEYWORD_ID::POWER_CLAMP: {
+            const VI_TABLE& table = FindViTable(eEnding);
+            CRV_End(pMdl->szName.c_str(), pMdl->eModelType, eEnding, *(pMdl->*table.pSlot),
+                    table.pszName, "Model");
+            break;
+        }
+        case KEYWORD_ID::RAMP: RAMP_End(*pMdl->pRamp); break;
         case KEYWORD_ID::EXTERNAL_MODEL:
             // Nothing but [End External Model] may end an [External Model]
             // body; the model stays open whatever comes next.

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "cmn/rng.h"
+#include "model/crv.h"
+#include "model/ramp.h"
 #include "parse/parse.h"
 
 struct IBIS;
@@ -68,6 +70,8 @@ struct MDL {
     std::unique_ptr<RNG> pRgnd, pRpower, pRac, pCac;
     std::unique_ptr<SINFO> pSeriesOn, pSeriesOff;  // a Series model keeps its section in pSeriesOn
     std::vector<ADDSUB> pAddSubmodels;             // file order
+    std::unique_ptr<CRV> pPulldown, pPullup, pGndClamp, pPowerClamp;
+    std::unique_ptr<RAMP> pRamp;
 
     // Keywords whose bodies other readers fill: each flag is set when the
     // keyword starts its record, which is what placement and repeat rules ask.
@@ -75,8 +79,6 @@ struct MDL {
     bool bModelSpec = false;
     bool bRcvThresholds = false;
     bool bDriverSchedule = false;
-    bool bPulldown = false, bPullup = false, bGndClamp = false, bPowerClamp = false;
-    bool bRamp = false;
     unsigned uiRisingWaveforms = 0, uiFallingWaveforms = 0;
 
     bool bReferenced = false;
