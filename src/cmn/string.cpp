@@ -293,6 +293,16 @@ int CMN_SetLongText(std::string& szField, std::string_view text, unsigned uiLimi
     return 1;
 }
 
+void CMN_CheckKeywordAlone(std::string_view text, const char* pszName, const char* pszModule,
+                           int iPosition) {
+    if (!CMN_SkipKeyword(text)) MSG_BugLine("Should Not Be Here: %s, %d", pszModule, iPosition);
+    ITEMS items;
+    CMN_SplitItems(text, 0, items);
+    if (items.uiFound > 0)
+        MSG_ErrorLine("Incorrect Number of Line Items (%d) For %s: Expecting %d",
+                      static_cast<int>(items.uiFound + 1), pszName, 1);
+}
+
 bool CMN_IsReservedWord(std::string_view text) {
     for (const char* pszWord : RESERVED_WORDS)
         if (CMN_EqualNoCase(text, pszWord)) return true;

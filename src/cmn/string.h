@@ -104,6 +104,12 @@ int CMN_SetText(std::string& szField, std::string_view text, unsigned uiLimit,
 int CMN_SetLongText(std::string& szField, std::string_view text, unsigned uiLimit,
                     const char* pszLabel);
 
+// A keyword that takes nothing on its own line: items after the bracket are
+// reported with the keyword's name. A line without ']' is an internal error,
+// reported with the caller's module and position.
+void CMN_CheckKeywordAlone(std::string_view text, const char* pszName, const char* pszModule,
+                           int iPosition);
+
 bool CMN_IsReservedWord(std::string_view text);
 void CMN_CheckReservedWord(std::string_view text);
 void CMN_RequireKeyword(const char* pszLabel, bool bSeen);

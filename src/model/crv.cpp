@@ -109,12 +109,7 @@ void CRV_Reset() { gState = ParseState{}; }
 int CRV_Begin(std::string_view text, const char* pszTable, std::unique_ptr<CRV>& slot) {
     if (slot) MSG_ErrorLine("%s Already Defined", pszTable);
     slot = std::make_unique<CRV>();
-    if (!CMN_SkipKeyword(text)) MSG_BugLine("Should Not Be Here: %s, %d", kModule, POS_SKIP_KEYWORD);
-    ITEMS items;
-    CMN_SplitItems(text, 0, items);
-    if (items.uiFound > 0)
-        MSG_ErrorLine("Incorrect Number of Line Items (%d) For %s: Expecting %d",
-                      static_cast<int>(items.uiFound + 1), pszTable, 1);
+    CMN_CheckKeywordAlone(text, pszTable, kModule, POS_SKIP_KEYWORD);
     gState = ParseState{};
     gState.uiStartLine = PARSE_GetLineNumber();
     return 1;
@@ -170,12 +165,9 @@ void CRV_End(const char* pszOwnerName, int eModelType, KEYWORD_ID eKeyword, cons
             const char* pszPosition;
         } ends[] = {{rows.front(), "First"}, {rows.back(), "Last"}};
         for (const auto& end : ends) {
-            if (end.row.typ.eState == VALUE_NA)
-                ReportNa(end.pszPosition, "Typical");
-            if (end.row.min.eState == VALUE_NA && bAnyMin)
-                ReportNa(end.pszPosition, "Minimum");
-            if (end.row.max.eState == VALUE_NA && bAnyMax)
-                ReportNa(end.pszPosition, "Maximum");
+            if (end.row.typ.eState == VALUE_NA) ReportNa(end.pszPosition, "Typical");
+            if (end.row.min.eState == VALUE_NA && bAnyMin) ReportNa(end.pszPosition, "Minimum");
+            if (end.row.max.eState == VALUE_NA && bAnyMax) ReportNa(end.pszPosition, "Maximum");
         }
     }
 
@@ -207,10 +199,8 @@ void CRV_End(const char* pszOwnerName, int eModelType, KEYWORD_ID eKeyword, cons
 
 CRV_DIRECTION CRV_ExpectedDirection(int eModelType, KEYWORD_ID eKeyword) {
     if (eModelType < MODEL_TYPE_INPUT || eModelType > MODEL_TYPE_INPUT_DIFF) return CRV_NOT_CHECKED;
-    if (IsEclType(eModelType))
-        return eKeyword == KEYWORD_ID::GND_CLAMP ? CRV_RISING : CRV_FALLING;
-    const bool bSeries =
-        eModelType == MODEL_TYPE_SERIES || eModelType == MODEL_TYPE_SERIES_SWITCH;
+    if (IsEclType(eModelType)) return eKeyword == KEYWORD_ID::GND_CLAMP ? CRV_RISING : CRV_FALLING;
+    const bool bSeries = eModelType == MODEL_TYPE_SERIES || eModelType == MODEL_TYPE_SERIES_SWITCH;
     switch (eKeyword) {
         case KEYWORD_ID::PULLDOWN:
         case KEYWORD_ID::GND_CLAMP: return CRV_RISING;

@@ -23,8 +23,7 @@ ParseState gState;
 // Reads "dV/dT" (or NA) into one corner. A ratio is three items when split
 // at the slash; blanks around the slash have already split it into several
 // line items, so such a corner never reads.
-void ReadRatio(std::string_view item, const char* pszName, int iCorner,
-               RAMPRATIO::CORNER& corner) {
+void ReadRatio(std::string_view item, const char* pszName, int iCorner, RAMPRATIO::CORNER& corner) {
     ITEMS parts;
     CMN_SplitItems(item, 3, parts, '/');
     if (parts.uiFound == 1 && CMN_EqualNoCase(item, "NA")) {
@@ -57,10 +56,8 @@ void ReadRatio(std::string_view item, const char* pszName, int iCorner,
 // steps must be positive.
 void CheckRatioSigns(const RAMPRATIO::CORNER& corner) {
     if (corner.eStatus != 1) return;
-    if (!(corner.dDv > 0))
-        MSG_ErrorLine("%s must be greater than 0 in a Ramp specification", "dV");
-    if (!(corner.dDt > 0))
-        MSG_ErrorLine("%s must be greater than 0 in a Ramp specification", "dT");
+    if (!(corner.dDv > 0)) MSG_ErrorLine("%s must be greater than 0 in a Ramp specification", "dV");
+    if (!(corner.dDt > 0)) MSG_ErrorLine("%s must be greater than 0 in a Ramp specification", "dT");
 }
 
 void ReadDvDt(std::string_view values, const char* pszName, std::unique_ptr<RAMPRATIO>& slot,
@@ -130,12 +127,7 @@ void RAMP_Reset() { gState = ParseState{}; }
 void RAMP_Begin(std::string_view text, std::unique_ptr<RAMP>& slot) {
     if (slot) MSG_ErrorLine("Ramp Already Defined");
     slot = std::make_unique<RAMP>();
-    if (!CMN_SkipKeyword(text)) MSG_BugLine("Should Not Be Here: %s, %d", kModule, POS_SKIP_KEYWORD);
-    ITEMS items;
-    CMN_SplitItems(text, 0, items);
-    if (items.uiFound > 0)
-        MSG_ErrorLine("Incorrect Number of Line Items (%d) For %s: Expecting %d",
-                      static_cast<int>(items.uiFound + 1), "Ramp", 1);
+    CMN_CheckKeywordAlone(text, "Ramp", kModule, POS_SKIP_KEYWORD);
     gState.uiRampLine = PARSE_GetLineNumber();
 }
 
@@ -144,7 +136,8 @@ void RAMP_AddLine(std::string_view text, RAMP& ramp, const char* pszOwnerName) {
     ITEMS name;
     CMN_SplitItems(text, 1, name, '=');
     const std::string_view item = name.uiKept ? name.aItems[0] : std::string_view{};
-    const std::string_view values = text.substr(item.empty() ? 0 : item.data() + item.size() - text.data());
+    const std::string_view values =
+        text.substr(item.empty() ? 0 : item.data() + item.size() - text.data());
     if (item == "dV/dt_r")
         ReadDvDt(values, "dV/dt_r", ramp.pDvDtR, pszOwnerName);
     else if (item == "dV/dt_f")
