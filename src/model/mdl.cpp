@@ -184,8 +184,8 @@ bool HasLaterKeywords(const MDL& mdl, bool bCountRcvThresholds) {
            mdl.pPowerClampRef || mdl.pGndClampRef || mdl.pTTgnd || mdl.pTTpower ||
            mdl.bDriverSchedule || mdl.pPulldown || mdl.pPullup || mdl.pGndClamp ||
            mdl.pPowerClamp || mdl.pRgnd || mdl.pRpower || mdl.pRac || mdl.pCac || mdl.pRamp ||
-           mdl.uiRisingWaveforms > 0 || mdl.uiFallingWaveforms > 0 || !mdl.pAddSubmodels.empty() ||
-           (bCountRcvThresholds && mdl.bRcvThresholds);
+           !mdl.pRisingWaveforms.empty() || !mdl.pFallingWaveforms.empty() ||
+           !mdl.pAddSubmodels.empty() || (bCountRcvThresholds && mdl.pRcvThresholds);
 }
 
 void OpenSeriesSection(KEYWORD_ID eId, MDL& mdl) {
@@ -299,14 +299,18 @@ void HandleKeyword(KEYWORD_ID eId, std::string_view text, MDL& mdl) {
             break;
         }
         case KEYWORD_ID::RAMP: RAMP_Begin(text, mdl.pRamp); break;
-        case KEYWORD_ID::RISING_WAVEFORM: ++mdl.uiRisingWaveforms; break;
-        case KEYWORD_ID::FALLING_WAVEFORM: ++mdl.uiFallingWaveforms; break;
+        case KEYWORD_ID::RISING_WAVEFORM:
+            WVFRM_Begin(text, mdl.pRisingWaveforms, "Rising Waveform");
+            break;
+        case KEYWORD_ID::FALLING_WAVEFORM:
+            WVFRM_Begin(text, mdl.pFallingWaveforms, "Falling Waveform");
+            break;
         case KEYWORD_ID::MODEL_SPEC:
             if (HasLaterKeywords(mdl, true))
                 MSG_ErrorLine(
                     "[Model Spec] should be specified immediately after all the subparameters "
                     "of a model and before the other keywords of a model");
-            mdl.bModelSpec = true;
+            MSPEC_Begin(text, mdl.pModelSpec);
             break;
         case KEYWORD_ID::RECEIVER_THRESHOLDS:
             if (HasLaterKeywords(mdl, false))
@@ -319,7 +323,7 @@ void HandleKeyword(KEYWORD_ID eId, std::string_view text, MDL& mdl) {
                 MSG_WarningLine("[Receiver Thresholds] should not be specified for model type %s",
                                 pszType ? pszType : "No Type");
             }
-            mdl.bRcvThresholds = true;
+            RCVTH_Begin(text, mdl.pRcvThresholds);
             break;
         case KEYWORD_ID::DRIVER_SCHEDULE: mdl.bDriverSchedule = true; break;
         case KEYWORD_ID::ON:
@@ -356,7 +360,11 @@ void HandleData(std::string_view text, MDL& mdl) {
             break;
         }
         case KEYWORD_ID::RAMP: RAMP_AddLine(text, *mdl.pRamp, mdl.szName.c_str()); break;
-        // The bodies of waveforms, [External Model], [Model
+        case KEYWORD_ID::RISING_WAVEFORM: WVFRM_AddLine(text, "Rising Waveform"); break;
+        case KEYWORD_ID::FALLING_WAVEFORM: WVFRM_AddLine(text, "Falling Waveform"); break;
+        case KEYWORD_ID::MODEL_SPEC: MSPEC_AddLine(text, *mdl.pModelSpec, mdl); break;
+        case KEYWORD_ID::RECEIVER_THRESHOLDS: RCVTH_AddLine(text, *mdl.pRcvThresholds); break;
+        // The bodies of [External Model], [Model
         // Spec], [Receiver Thresholds] and [Driver Schedule] are read by
         // their own readers.
         default: break;
@@ -369,6 +377,8 @@ void MDL_Reset() {
     gState = ParseState{};
     CRV_Reset();
     RAMP_Reset();
+    WVFRM_Reset();
+    MSPEC_Reset();
 }
 
 void MDL_Init() {
@@ -415,6 +425,10 @@ void MDL_EndKeyword(KEYWORD_ID eNext) {
             break;
         }
         case KEYWORD_ID::RAMP: RAMP_End(*pMdl->pRamp); break;
+        case KEYWORD_ID::RISING_WAVEFORM: WVFRM_End("Rising", WVFRM_KIND_MODEL); break;
+        case KEYWORD_ID::FALLING_WAVEFORM: WVFRM_End("Falling", WVFRM_KIND_MODEL); break;
+        case KEYWORD_ID::MODEL_SPEC: MSPEC_End(*pMdl); break;
+        case KEYWORD_ID::RECEIVER_THRESHOLDS: RCVTH_End(*pMdl); break;
         case KEYWORD_ID::EXTERNAL_MODEL:
             // Nothing but [End External Model] may end an [External Model]
             // body; the model stays open whatever comes next.

@@ -10,7 +10,10 @@
 
 #include "cmn/rng.h"
 #include "model/crv.h"
+#include "model/mspec.h"
 #include "model/ramp.h"
+#include "model/rcvth.h"
+#include "model/wvfrm.h"
 #include "parse/parse.h"
 
 struct IBIS;
@@ -72,14 +75,14 @@ struct MDL {
     std::vector<ADDSUB> pAddSubmodels;             // file order
     std::unique_ptr<CRV> pPulldown, pPullup, pGndClamp, pPowerClamp;
     std::unique_ptr<RAMP> pRamp;
+    WVFRM_LIST pRisingWaveforms, pFallingWaveforms;  // file order
+    std::unique_ptr<MSPEC> pModelSpec;
+    std::unique_ptr<RCVTH> pRcvThresholds;
 
     // Keywords whose bodies other readers fill: each flag is set when the
     // keyword starts its record, which is what placement and repeat rules ask.
     bool bExternalModel = false;
-    bool bModelSpec = false;
-    bool bRcvThresholds = false;
     bool bDriverSchedule = false;
-    unsigned uiRisingWaveforms = 0, uiFallingWaveforms = 0;
 
     bool bReferenced = false;
     int eDiffMark = 2;  // 0 once a pin of a [Diff Pin] pair uses this model

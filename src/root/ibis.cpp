@@ -63,6 +63,7 @@ void MAIN_PostParseChecks(int eKind, int bNested) {
 void MAIN_CheckIbsFile() {
     IBIS* pIbis = IBIS_Get();
     if (!pIbis) return;
+    if (!pIbis->pModels.empty()) RCVTH_Check(*pIbis);
     if (!pIbis->pComponents.empty())
         CMPNT_Check(*pIbis);
     else
