@@ -27,6 +27,23 @@ const RNG_ENTRY& RNG::Corner(int eCorner) const {
     return eCorner == CORNER_MIN ? min : eCorner == CORNER_MAX ? max : typ;
 }
 
+int RNG_ReadNameValue(std::string_view text, const char* pszName, RNG_ENTRY& value) {
+    ITEMS items;
+    const std::string_view* pValue = CMN_SplitNameValue(text, items, pszName);
+    if (!pValue) {
+        MSG_ErrorLine("Invalid %s Line", pszName);
+        return 0;
+    }
+    double dValue = 0.0;
+    if (CMN_GetValue(*pValue, dValue) == 0) {
+        MSG_ErrorLine("Invalid %s Value (\"%.*s\")", pszName, SV_ARG(*pValue));
+        return 0;
+    }
+    value.dValue = dValue;
+    value.eState = VALUE_NUMBER;
+    return 1;
+}
+
 int RNG_Parse(std::string_view text, const char* pszName, RNG& rng) {
     ITEMS items;
     CMN_SplitItems(text, 3, items);

@@ -23,6 +23,11 @@ struct RNG_ENTRY {
     bool IsNumber() const { return eState == VALUE_NUMBER; }
 };
 
+// Reads a single-valued "name = value" line into value, which holds a number
+// only when one was read; a number with digits in its scale text is taken
+// without a word. Returns 1 when a number was read.
+int RNG_ReadNameValue(std::string_view text, const char* pszName, RNG_ENTRY& value);
+
 struct RNG {
     RNG_ENTRY typ, min, max;
     const RNG_ENTRY& Corner(int eCorner) const;

@@ -177,6 +177,17 @@ int CMN_SplitItems(std::string_view text, unsigned uiMax, ITEMS& items, char cDe
     return 1;
 }
 
+const std::string_view* CMN_SplitNameValue(std::string_view text, ITEMS& items,
+                                           const char* pszName) {
+    CMN_SplitItems(text, 3, items, '=');
+    if (items.uiFound < 3) return nullptr;
+    if (items.uiFound > 3)
+        MSG_ErrorLine("Incorrect Number of Line Items (%d) For %s: Expecting %d",
+                      static_cast<int>(items.uiFound), pszName, 3);
+    if (items.aItems[1] != "=") return nullptr;
+    return &items.aItems[2];
+}
+
 int CMN_StringToDouble(std::string_view text, double& dValue) {
     text = CMN_SkipBlanks(text);
     const size_t uiLength = ScanDecimal(text);

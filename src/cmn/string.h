@@ -70,6 +70,12 @@ struct ITEMS {
 // kept (no more than CMN_MAX_ITEMS); all are counted.
 int CMN_SplitItems(std::string_view text, unsigned uiMax, ITEMS& items, char cDelimiter = '\0');
 
+// A "name = value" line split at blanks and '=': the value item, or nullptr
+// when the line has fewer than three items or its second is not "=". More
+// than three items are reported, naming pszName, and the first three used.
+const std::string_view* CMN_SplitNameValue(std::string_view text, ITEMS& items,
+                                           const char* pszName);
+
 // Presence of a value beside it in a record.
 enum VALUE_STATE {
     VALUE_NONE = 0,    // not given, or not readable

@@ -147,28 +147,8 @@ void ReadNameValue(const SUBPARAM& sub, std::string_view text, MDL& mdl) {
         MSG_ErrorLine("%s Already Defined For Model '%s'", sub.pszName, mdl.szName.c_str());
         return;
     }
-    field.emplace();  // given from here on, even if the line is refused below
-
-    ITEMS items;
-    CMN_SplitItems(text, 3, items, '=');
-    if (items.uiFound < 3) {
-        MSG_ErrorLine("Invalid %s Line", sub.pszName);
-        return;
-    }
-    if (items.uiFound > 3)
-        MSG_ErrorLine("Incorrect Number of Line Items (%d) For %s: Expecting %d",
-                      static_cast<int>(items.uiFound), sub.pszName, 3);
-    if (items.aItems[1] != "=") {
-        MSG_ErrorLine("Invalid %s Line", sub.pszName);
-        return;
-    }
-    double dValue = 0.0;
-    if (CMN_GetValue(items.aItems[2], dValue) == 0) {
-        MSG_ErrorLine("Invalid %s Value (\"%.*s\")", sub.pszName, SV_ARG(items.aItems[2]));
-        return;
-    }
-    field->dValue = dValue;
-    field->eState = VALUE_NUMBER;
+    // Given from here on, even if the line is refused.
+    RNG_ReadNameValue(text, sub.pszName, field.emplace());
 }
 
 void ReadTypMinMax(const SUBPARAM& sub, std::string_view name, std::string_view text, MDL& mdl) {

@@ -119,8 +119,8 @@ void ReportRelation(RELATION eRelation, const char* pszA, const char* pszB, cons
                         pszCorner, pszB, pszCorner, iLine);
             break;
         case GREATER:
-            MSG_Warning("%s(%s) is not greater than %s(%s) for Model Spec defined on line %d",
-                        pszA, pszCorner, pszB, pszCorner, iLine);
+            MSG_Warning("%s(%s) is not greater than %s(%s) for Model Spec defined on line %d", pszA,
+                        pszCorner, pszB, pszCorner, iLine);
             break;
         case GREATER_OR_EQUAL:
             MSG_Warning(
@@ -138,7 +138,8 @@ void Compare(const RNG& a, const char* pszA, RELATION eRelation, const RNG* pB, 
         double dA = 0.0, dOther = dB;
         if (!CornerValue(a, i, dA)) continue;
         if (pB && !CornerValue(*pB, i, dOther)) continue;
-        if (!Holds(eRelation, dA, dOther)) ReportRelation(eRelation, pszA, pszB, kCornerWords[i], iLine);
+        if (!Holds(eRelation, dA, dOther))
+            ReportRelation(eRelation, pszA, pszB, kCornerWords[i], iLine);
     }
 }
 
@@ -190,7 +191,8 @@ void CheckEdgePair(const std::unique_ptr<RNG>& pBoth, const char* pszBoth,
                    const std::unique_ptr<RNG>& pRising, const char* pszRising,
                    const std::unique_ptr<RNG>& pFalling, const char* pszFalling) {
     if (pRising) {
-        if (!pFalling) MSG_Error("%s must be specified when %s is specified", pszFalling, pszRising);
+        if (!pFalling)
+            MSG_Error("%s must be specified when %s is specified", pszFalling, pszRising);
         if (pBoth) MSG_Error("%s must not be specified when %s is specified", pszBoth, pszRising);
     }
     if (pFalling) {
@@ -250,8 +252,9 @@ void MSPEC_End(MDL& mdl) {
         Compare(*mspec.pVinlPlus, "Vinl+", GREATER_OR_EQUAL, mspec.pVinlMinus.get(), 0.0, "Vinl-",
                 iLine);
     } else if (iHysteresis > 0) {
-        MSG_Warning("All %s Hystereis Thresholds should be specified for Model Spec defined on line %d",
-                    "", iLine);
+        MSG_Warning(
+            "All %s Hystereis Thresholds should be specified for Model Spec defined on line %d", "",
+            iLine);
     }
 
     // Overshoot limits lie beyond the rails: the high ones above, the low
@@ -272,8 +275,8 @@ void MSPEC_End(MDL& mdl) {
     if (Given(mspec.pDOvershootLow)) {
         CheckSign(*mspec.pDOvershootLow, "D_overshoot_low", false, iLine);
         if (mspec.pSOvershootLow)
-            Compare(*mspec.pDOvershootLow, "D_overshoot_low", LESS, mspec.pSOvershootLow.get(),
-                    0.0, "S_overshoot_low", iLine);
+            Compare(*mspec.pDOvershootLow, "D_overshoot_low", LESS, mspec.pSOvershootLow.get(), 0.0,
+                    "S_overshoot_low", iLine);
         else
             Require(false, "D_overshoot_low", "S_overshoot_low", iLine);
         Require(mspec.pDOvershootTime != nullptr, "D_overshoot_low", "D_overshoot_time", iLine);

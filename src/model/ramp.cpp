@@ -94,19 +94,12 @@ void ReadRLoad(std::string_view text, RAMP& ramp, const char* pszOwnerName) {
         return;
     }
     ITEMS items;
-    CMN_SplitItems(text, 3, items, '=');
-    if (items.uiFound < 3) {
+    const std::string_view* pValue = CMN_SplitNameValue(text, items, "R_load");
+    if (!pValue) {
         MSG_ErrorLine("Invalid Ramp %s Line", "R_load");
         return;
     }
-    if (items.uiFound > 3)
-        MSG_ErrorLine("Incorrect Number of Line Items (%d) For %s: Expecting %d",
-                      static_cast<int>(items.uiFound), "R_load", 3);
-    if (items.aItems[1] != "=") {
-        MSG_ErrorLine("Invalid Ramp %s Line", "R_load");
-        return;
-    }
-    const std::string_view value = items.aItems[2];
+    const std::string_view value = *pValue;
     double dValue = 0.0;
     const int iResult = CMN_GetValue(value, dValue);
     if (iResult == 0) {

@@ -44,26 +44,8 @@ void ReadThreshold(std::string_view text, const THRESHOLD& threshold, RCVTH& rcv
         MSG_ErrorLine("%s Already Defined For Receiver Threshold", threshold.pszName);
         return;
     }
-    RCVTH_VALUE& value = field.emplace();
-    ITEMS items;
-    CMN_SplitItems(text, 3, items, '=');
-    if (items.uiFound < 3) {
-        MSG_ErrorLine("Invalid %s Line", threshold.pszName);
-        return;
-    }
-    if (items.uiFound > 3)
-        MSG_ErrorLine("Incorrect Number of Line Items (%d) For %s: Expecting %d",
-                      static_cast<int>(items.uiFound), threshold.pszName, 3);
-    if (items.aItems[1] != "=") {
-        MSG_ErrorLine("Invalid %s Line", threshold.pszName);
-        return;
-    }
-    // Digits in the scale text pass without a word here.
-    if (CMN_GetValue(items.aItems[2], value.dValue) == 0) {
-        MSG_ErrorLine("Invalid %s Value (\"%.*s\")", threshold.pszName, SV_ARG(items.aItems[2]));
-        return;
-    }
-    value.eState = VALUE_NUMBER;
+    // Given from here on, even if the line is refused.
+    RNG_ReadNameValue(text, threshold.pszName, field.emplace());
 }
 
 // Reference_supply names a reference, written as a word without "=".
@@ -142,8 +124,8 @@ void RCVTH_Check(IBIS& ibis) {
         if (bDifferential) {
             const char* pszPin = pPin ? pPin->szName.c_str() : "";
             const THRESHOLD kDifferential[] = {
-                {"Vcross_low", &RCVTH::pVcrossLow}, {"Vcross_high", &RCVTH::pVcrossHigh},
-                {"Vdiff_ac", &RCVTH::pVdiffAc},     {"Vdiff_dc", &RCVTH::pVdiffDc},
+                {"Vcross_low", &RCVTH::pVcrossLow},     {"Vcross_high", &RCVTH::pVcrossHigh},
+                {"Vdiff_ac", &RCVTH::pVdiffAc},         {"Vdiff_dc", &RCVTH::pVdiffDc},
                 {"Tdiffslew_ac", &RCVTH::pTdiffslewAc},
             };
             for (const THRESHOLD& threshold : kDifferential)
@@ -154,9 +136,9 @@ void RCVTH_Check(IBIS& ibis) {
                         pszModel, threshold.pszName, pszPin);
         } else {
             const THRESHOLD kSingleEnded[] = {
-                {"Vth", &RCVTH::pVth},         {"Vinh_ac", &RCVTH::pVinhAc},
-                {"Vinl_ac", &RCVTH::pVinlAc},  {"Vinh_dc", &RCVTH::pVinhDc},
-                {"Vinl_dc", &RCVTH::pVinlDc},  {"Tslew_ac", &RCVTH::pTslewAc},
+                {"Vth", &RCVTH::pVth},        {"Vinh_ac", &RCVTH::pVinhAc},
+                {"Vinl_ac", &RCVTH::pVinlAc}, {"Vinh_dc", &RCVTH::pVinhDc},
+                {"Vinl_dc", &RCVTH::pVinlDc}, {"Tslew_ac", &RCVTH::pTslewAc},
             };
             for (const THRESHOLD& threshold : kSingleEnded)
                 if (!(pRcvth->*threshold.pField))

@@ -18,8 +18,7 @@ struct RCVTH {
     std::optional<RCVTH_VALUE> pVth, pVthMin, pVthMax, pVinhAc, pVinhDc, pVinlAc, pVinlDc,
         pThresholdSensitivity;
     std::string szReferenceSupply;  // empty until an accepted value is read
-    std::optional<RCVTH_VALUE> pVcrossLow, pVcrossHigh, pVdiffAc, pVdiffDc, pTslewAc,
-        pTdiffslewAc;
+    std::optional<RCVTH_VALUE> pVcrossLow, pVcrossHigh, pVdiffAc, pVdiffDc, pTslewAc, pTdiffslewAc;
 };
 
 // [Receiver Thresholds] starts a record in the model's slot, replacing one

@@ -29,10 +29,14 @@ struct FIXTURE {
     std::optional<WVFRM_VALUE> WVFRM::*pField;
 };
 const FIXTURE kFixtures[] = {
-    {"R_fixture", &WVFRM::pRFixture},        {"V_fixture", &WVFRM::pVFixture},
-    {"V_fixture_min", &WVFRM::pVFixtureMin}, {"V_fixture_max", &WVFRM::pVFixtureMax},
-    {"C_fixture", &WVFRM::pCFixture},        {"L_fixture", &WVFRM::pLFixture},
-    {"R_dut", &WVFRM::pRDut},                {"L_dut", &WVFRM::pLDut},
+    {"R_fixture", &WVFRM::pRFixture},
+    {"V_fixture", &WVFRM::pVFixture},
+    {"V_fixture_min", &WVFRM::pVFixtureMin},
+    {"V_fixture_max", &WVFRM::pVFixtureMax},
+    {"C_fixture", &WVFRM::pCFixture},
+    {"L_fixture", &WVFRM::pLFixture},
+    {"R_dut", &WVFRM::pRDut},
+    {"L_dut", &WVFRM::pLDut},
     {"C_dut", &WVFRM::pCDut},
 };
 
@@ -45,8 +49,8 @@ const FIXTURE* FindFixture(std::string_view item) {
 // Golden waveforms are results, not measurements: they take no fixture.
 bool IsGoldenName(const char* pszName) {
     static const char* const kGoldenNames[] = {
-        "Rising Waveform Near",      "Rising Waveform Far",       "Falling Waveform Near",
-        "Falling Waveform Far",      "Diff Rising Waveform Near", "Diff Rising Waveform Far",
+        "Rising Waveform Near",       "Rising Waveform Far",       "Falling Waveform Near",
+        "Falling Waveform Far",       "Diff Rising Waveform Near", "Diff Rising Waveform Far",
         "Diff Falling Waveform Near", "Diff Falling Waveform Far"};
     for (const char* pszGolden : kGoldenNames)
         if (std::strcmp(pszName, pszGolden) == 0) return true;
@@ -61,8 +65,7 @@ unsigned PointLimit(const char* pszName) {
     return 100;
 }
 
-void ReadFixture(std::string_view text, const FIXTURE& fixture, const char* pszName,
-                 WVFRM& wvfrm) {
+void ReadFixture(std::string_view text, const FIXTURE& fixture, const char* pszName, WVFRM& wvfrm) {
     if (!wvfrm.pRows.rows.empty())
         MSG_ErrorLine("%s specified after beginning of timing data", fixture.pszName);
     std::optional<WVFRM_VALUE>& field = wvfrm.*fixture.pField;
@@ -72,19 +75,12 @@ void ReadFixture(std::string_view text, const FIXTURE& fixture, const char* pszN
     }
     WVFRM_VALUE& value = field.emplace();
     ITEMS items;
-    CMN_SplitItems(text, 3, items, '=');
-    if (items.uiFound < 3) {
+    const std::string_view* pItem = CMN_SplitNameValue(text, items, pszName);
+    if (!pItem) {
         MSG_ErrorLine("Invalid %s line", pszName);
         return;
     }
-    if (items.uiFound > 3)
-        MSG_ErrorLine("Incorrect Number of Line Items (%d) For %s: Expecting %d",
-                      static_cast<int>(items.uiFound), pszName, 3);
-    if (items.aItems[1] != "=") {
-        MSG_ErrorLine("Invalid %s line", pszName);
-        return;
-    }
-    const std::string_view item = items.aItems[2];
+    const std::string_view item = *pItem;
     const int iResult = CMN_GetValue(item, value.dValue);
     if (iResult == 0) {
         MSG_ErrorLine("Invalid %s Value (\"%.*s\")", pszName, SV_ARG(item));
@@ -118,7 +114,8 @@ const RNG_ENTRY RNGP::*const kColumns[3] = {&RNGP::typ, &RNGP::min, &RNGP::max};
 void CheckEndRows(const std::vector<RNGP>& rows, const char* pszLabel, int iLine) {
     bool abAnyNumber[3] = {};
     for (const RNGP& row : rows)
-        for (int i = 0; i < 3; ++i) abAnyNumber[i] = abAnyNumber[i] || (row.*kColumns[i]).IsNumber();
+        for (int i = 0; i < 3; ++i)
+            abAnyNumber[i] = abAnyNumber[i] || (row.*kColumns[i]).IsNumber();
     // The typical may never be NA at an end; minimum and maximum may be NA
     // throughout.
     const struct {
@@ -139,8 +136,7 @@ void CheckPulseTable(const std::vector<RNGP>& rows, const char* pszLabel, int iL
         for (int i = 0; i < 3; ++i) {
             const RNG_ENTRY& first = rows.front().*kColumns[i];
             const RNG_ENTRY& last = rows.back().*kColumns[i];
-            if (first.eState != VALUE_NA && last.eState != VALUE_NA &&
-                first.dValue != last.dValue)
+            if (first.eState != VALUE_NA && last.eState != VALUE_NA && first.dValue != last.dValue)
                 MSG_Error(
                     "First %s Value should be the same as the Last for %s Waveform Beginning at "
                     "Line %d",
