@@ -250,12 +250,11 @@ void CMPNT_EndKeyword(KEYWORD_ID eNext) {
     gState.gbManufacturerSeen = false;
 }
 
-void CMPNT_Check(IBIS& ibis) {
+void CMPNT_Check(IBIS& ibis, const MDL_INDEX& models, const MSEL_INDEX& selectors) {
     CheckDuplicateNames(ibis);
 
     // Pins may name models defined later in the file, so pins are matched
     // against models only after the last line has been read.
-    const MDL_INDEX models = MDL_BuildIndex(ibis);
     for (const auto& pCmpnt : NewestFirst(ibis.pComponents)) {
         const CMPNT& cmpnt = *pCmpnt;
         // Finding a package model may read a .pkg file, which declares its
@@ -265,7 +264,7 @@ void CMPNT_Check(IBIS& ibis) {
         giVersionClass = iVersionClass;
 
         if (!cmpnt.pPins.empty())
-            PIN_Check(cmpnt, models);
+            PIN_Check(cmpnt, models, selectors);
         else
             MSG_Error("Unable to find Pin keyword data for Component '%s'.", cmpnt.szName.c_str());
         CheckPinMappings(cmpnt);

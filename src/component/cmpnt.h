@@ -12,6 +12,8 @@
 
 struct IBIS;
 struct MDL;
+struct MDL_INDEX;
+struct MSEL_INDEX;
 
 // Si_location and Timing_location settings.
 enum LOCATION {
@@ -44,7 +46,7 @@ void CMPNT_HandleLine(LINE_KIND eLine, KEYWORD_ID eKeyword, std::string_view tex
 // The open component keyword has ended; eNext is the keyword that follows.
 void CMPNT_EndKeyword(KEYWORD_ID eNext);
 // The component step of the post-parse checks.
-void CMPNT_Check(IBIS& ibis);
+void CMPNT_Check(IBIS& ibis, const MDL_INDEX& models, const MSEL_INDEX& selectors);
 // 1 when a pin of some component's [Diff Pin] pair uses the model, which is
 // then marked differential; the pin is returned through ppPin when given.
 int CMPNT_FindDiffPinModel(MDL& mdl, const PIN** ppPin = nullptr);

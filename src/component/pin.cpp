@@ -3,6 +3,7 @@
 #include "component/cmpnt.h"
 #include "main/msg.h"
 #include "model/mdl.h"
+#include "selector/msel.h"
 
 namespace {
 
@@ -29,10 +30,10 @@ bool IsReservedPinModel(std::string_view szModel) {
 
 bool IsInDiffPinPair(const CMPNT&, const PIN&) { return false; }
 bool IsInPinMappings(const CMPNT&, const PIN&) { return true; }
-bool FindModelSelector(std::string_view, int&) { return false; }
 void CheckPackageModelPins(const CMPNT&) {}
 
-void CheckModelReference(const CMPNT& cmpnt, const PIN& pin, const MDL_INDEX& models) {
+void CheckModelReference(const CMPNT& cmpnt, const PIN& pin, const MDL_INDEX& models,
+                         const MSEL_INDEX& selectors) {
     const char* pszCmpnt = cmpnt.szName.c_str();
     if (giVersionClass < 3) {
         if (!MDL_FindAndMark(models, pin.szModel))
@@ -54,9 +55,8 @@ void CheckModelReference(const CMPNT& cmpnt, const PIN& pin, const MDL_INDEX& mo
                 pin.szName.c_str(), mdl.szName.c_str());
         return;
     }
-    int eSelectorDiffMark = 2;
-    if (FindModelSelector(pin.szModel, eSelectorDiffMark)) {
-        if (eSelectorDiffMark == 0 && !IsInDiffPinPair(cmpnt, pin))
+    if (const MSEL* pMsel = MSEL_Find(selectors, pin.szModel)) {
+        if (pMsel->eDiffMark == 0 && !IsInDiffPinPair(cmpnt, pin))
             MSG_Caution(
                 "Pin %s is not defined as a Diff Pin though the associated Model Selector %s was "
                 "determined to be Differential",
@@ -157,9 +157,9 @@ void PIN_HandleLine(CMPNT& cmpnt, std::string_view text) {
     cmpnt.pPins.push_back(std::move(pin));
 }
 
-void PIN_Check(const CMPNT& cmpnt, const MDL_INDEX& models) {
+void PIN_Check(const CMPNT& cmpnt, const MDL_INDEX& models, const MSEL_INDEX& selectors) {
     for (const PIN& pin : cmpnt.pPins) {
-        if (!IsReservedPinModel(pin.szModel)) CheckModelReference(cmpnt, pin, models);
+        if (!IsReservedPinModel(pin.szModel)) CheckModelReference(cmpnt, pin, models, selectors);
         if (!IsInPinMappings(cmpnt, pin))
             MSG_Error("Component '%s': Pin '%s' not referenced in Pin Mappings.",
                       cmpnt.szName.c_str(), pin.szName.c_str());

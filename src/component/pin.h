@@ -10,6 +10,7 @@
 
 struct CMPNT;
 struct MDL_INDEX;
+struct MSEL_INDEX;
 
 // One pin line. The keyword id PIN names the [Pin] keyword, so the record is PIN.
 struct PIN {
@@ -33,7 +34,7 @@ void PIN_HandleHeader(CMPNT& cmpnt, std::string_view arg);
 // One pin line.
 void PIN_HandleLine(CMPNT& cmpnt, std::string_view text);
 // After parsing: model references of every pin of a component that has pins.
-void PIN_Check(const CMPNT& cmpnt, const MDL_INDEX& models);
+void PIN_Check(const CMPNT& cmpnt, const MDL_INDEX& models, const MSEL_INDEX& selectors);
 
 // A component's pins by exact name; a name given twice maps to its first pin.
 // Valid while the pin list is left unchanged.

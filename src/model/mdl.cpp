@@ -5,6 +5,7 @@
 
 #include "cmn/string.h"
 #include "main/msg.h"
+#include "model/mdlchk.h"
 #include "model/mdlsub.h"
 #include "root/ibis.h"
 
@@ -318,11 +319,9 @@ void HandleKeyword(KEYWORD_ID eId, std::string_view text, MDL& mdl) {
                     "[Receiver Thresholds] should be specified immediately after all the "
                     "subparameters of a model and before the other keywords of a model except "
                     "[Model Spec]");
-            if (!MDL_IsThresholdType(mdl.eModelType)) {
-                const char* pszType = MDL_TypeName(mdl.eModelType);
+            if (!MDL_IsThresholdType(mdl.eModelType))
                 MSG_WarningLine("[Receiver Thresholds] should not be specified for model type %s",
-                                pszType ? pszType : "No Type");
-            }
+                                MDL_TypeNameOrNoType(mdl.eModelType));
             RCVTH_Begin(text, mdl.pRcvThresholds);
             break;
         case KEYWORD_ID::DRIVER_SCHEDULE: mdl.bDriverSchedule = true; break;
@@ -447,11 +446,6 @@ void MDL_EndKeyword(KEYWORD_ID eNext) {
     gState.gpCurrentSeries = nullptr;
 }
 
-// The consistency rules over a whole header and a whole model are not made
-// yet; the reader calls them where they belong.
-void MDL_CheckHeader(const MDL&) {}
-void MDL_CheckModel(const MDL&) {}
-
 namespace {
 // The names of the type codes from MODEL_TYPE_INPUT on, as files write them.
 const char* const kTypeNames[] = {"Input",       "Output",          "I/O",         "3-state",
@@ -503,6 +497,11 @@ bool MDL_IsDiffLoadType(int eType) {
 const char* MDL_TypeName(int eModelType) {
     if (eModelType < MODEL_TYPE_INPUT || eModelType > MODEL_TYPE_INPUT_DIFF) return nullptr;
     return kTypeNames[eModelType - MODEL_TYPE_INPUT];
+}
+
+const char* MDL_TypeNameOrNoType(int eModelType) {
+    const char* pszType = MDL_TypeName(eModelType);
+    return pszType ? pszType : "No Type";
 }
 
 MDL_INDEX MDL_BuildIndex(const IBIS& ibis) {

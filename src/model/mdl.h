@@ -94,13 +94,11 @@ void MDL_Init();
 void MDL_HandleLine(LINE_KIND eLine, KEYWORD_ID eKeyword, std::string_view text);
 void MDL_EndKeyword(KEYWORD_ID eNext);
 
-// Consistency of the [Model] header once its subparameter lines end, and of
-// the whole model once it closes.
-void MDL_CheckHeader(const MDL& mdl);
-void MDL_CheckModel(const MDL& mdl);
 
 // The name of a type code 2 to 22 ("Input", "I/O_open_drain", ...); nullptr otherwise.
 const char* MDL_TypeName(int eModelType);
+// The same, with "No Type" for a model without a valid type.
+const char* MDL_TypeNameOrNoType(int eModelType);
 // The type names a file of this major version may use, from code
 // MODEL_TYPE_INPUT on.
 std::span<const char* const> MDL_TypeNames(int iVersionClass);

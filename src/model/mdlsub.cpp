@@ -71,11 +71,6 @@ const char* const kPolarities[] = {"Non-Inverting", "Inverting"};
 const char* const kEnables[] = {"Active-High", "Active-Low"};
 constexpr int kFirstWordCode = 2;
 
-const char* TypeNameOrNoType(int eModelType) {
-    const char* pszName = MDL_TypeName(eModelType);
-    return pszName ? pszName : "No Type";
-}
-
 void ReadWord(const SUBPARAM& sub, std::string_view text, MDL& mdl) {
     int& eField = mdl.*sub.pWord;
     if (eField != 0) {
@@ -132,7 +127,7 @@ bool PassesValueGate(const SUBPARAM& sub, const MDL& mdl) {
             }
             if (MDL_IsDiffLoadType(eType)) return true;
             MSG_WarningLine("%s should not be specified for model type %s", sub.pszRefused,
-                            TypeNameOrNoType(eType));
+                            MDL_TypeNameOrNoType(eType));
             return false;
         case GATE_NONE:
         case GATE_VERSION_4: return true;

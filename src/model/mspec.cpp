@@ -221,11 +221,9 @@ void MSPEC_AddLine(std::string_view text, MSPEC& mspec, const MDL& mdl) {
         MSG_ErrorLine("Unknown Line Among Model Spec Data");
         return;
     }
-    if (!SuitsType(pSubparam->eGate, mdl.eModelType)) {
-        const char* pszType = MDL_TypeName(mdl.eModelType);
+    if (!SuitsType(pSubparam->eGate, mdl.eModelType))
         MSG_WarningLine("%s should not be specified for model type %s", pSubparam->pszName,
-                        pszType ? pszType : "No Type");
-    }
+                        MDL_TypeNameOrNoType(mdl.eModelType));
     std::unique_ptr<RNG>& field = mspec.*pSubparam->pField;
     if (field) {
         MSG_ErrorLine("%s Already Defined For Model '%s'", pSubparam->pszLineName,

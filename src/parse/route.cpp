@@ -6,6 +6,7 @@
 #include "main/msg.h"
 #include "model/mdl.h"
 #include "root/hdr.h"
+#include "selector/msel.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ void HeaderInit() {
 }
 void ComponentInit() { CMPNT_Init(); }
 void ModelInit() { MDL_Init(); }
+void ModelSelectorInit() { MSEL_Init(); }
 
 const MODULE_CALLS kHeader = {HDR_EndKeyword, HeaderInit, HDR_HandleLine, HDR_Reset};
 const MODULE_CALLS kComponent = {CMPNT_EndKeyword, ComponentInit, CMPNT_HandleLine, CMPNT_Reset};
@@ -31,7 +33,8 @@ const MODULE_CALLS kExternalCircuit = {nullptr, nullptr, nullptr, nullptr};
 const MODULE_CALLS kModel = {MDL_EndKeyword, ModelInit, MDL_HandleLine, MDL_Reset};
 const MODULE_CALLS kPackageModel = {nullptr, nullptr, nullptr, nullptr};
 const MODULE_CALLS kBoard = {nullptr, nullptr, nullptr, nullptr};
-const MODULE_CALLS kModelSelector = {nullptr, nullptr, nullptr, nullptr};
+const MODULE_CALLS kModelSelector = {MSEL_EndKeyword, ModelSelectorInit, MSEL_HandleLine,
+                                     MSEL_Reset};
 const MODULE_CALLS kSubmodel = {nullptr, nullptr, nullptr, nullptr};
 const MODULE_CALLS kTestData = {nullptr, nullptr, nullptr, nullptr};
 const MODULE_CALLS kTestLoad = {nullptr, nullptr, nullptr, nullptr};

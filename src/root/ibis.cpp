@@ -6,8 +6,10 @@
 #include "component/cmpnt.h"
 #include "main/msg.h"
 #include "model/mdl.h"
+#include "model/mdlchk.h"
 #include "parse/parse.h"
 #include "root/hdr.h"
+#include "selector/msel.h"
 
 namespace {
 // The root stack: the last root is current. A board description check pushes
@@ -41,6 +43,10 @@ void IBIS_AddModel(IBIS& ibis, std::unique_ptr<MDL> pMdl) {
     ibis.pModels.push_back(std::move(pMdl));
 }
 
+void IBIS_AddModelSelector(IBIS& ibis, std::unique_ptr<MSEL> pMsel) {
+    ibis.pModelSelectors.push_back(std::move(pMsel));
+}
+
 void MAIN_CheckFile(std::string_view szPath, int eKind) {
     if (!IBIS_Create()) {
         MSG_Error("Unable to create IBIS.");
@@ -64,10 +70,19 @@ void MAIN_CheckIbsFile() {
     IBIS* pIbis = IBIS_Get();
     if (!pIbis) return;
     if (!pIbis->pModels.empty()) RCVTH_Check(*pIbis);
+
+    // Every later step looks models and selectors up by name in these.
+    const MDL_INDEX models = MDL_BuildIndex(*pIbis);
+    const MSEL_INDEX selectors = MSEL_BuildIndex(*pIbis);
+    if (!pIbis->pModelSelectors.empty()) MSEL_Check(*pIbis, models);
     if (!pIbis->pComponents.empty())
-        CMPNT_Check(*pIbis);
+        CMPNT_Check(*pIbis, models, selectors);
     else
         MSG_Error("Required keyword 'Component' not found.");
+
+    // No submodel is defined yet, so every [Add Submodel] entry is reported.
+    MDL_CheckAddSubmodels(*pIbis, {});
+    if (!pIbis->pModels.empty()) MDL_CheckUnreferenced(*pIbis);
 }
 
 void MAIN_CheckEbdFile(int /*bNested*/) {}

@@ -8,6 +8,7 @@
 struct HDR;
 struct CMPNT;
 struct MDL;
+struct MSEL;
 
 // Lists keep their records in file order; walks that the checks make go
 // newest first, through NewestFirst().
@@ -20,6 +21,7 @@ struct IBIS {
     std::vector<std::unique_ptr<HDR>> pHeaders;
     std::vector<std::unique_ptr<CMPNT>> pComponents;
     std::vector<std::unique_ptr<MDL>> pModels;
+    std::vector<std::unique_ptr<MSEL>> pModelSelectors;
 };
 
 template <typename T>
@@ -37,6 +39,7 @@ void IBIS_Destroy(IBIS* pIbis);
 void IBIS_AddHeader(IBIS& ibis, std::unique_ptr<HDR> pHdr);
 void IBIS_AddComponent(IBIS& ibis, std::unique_ptr<CMPNT> pCmpnt);
 void IBIS_AddModel(IBIS& ibis, std::unique_ptr<MDL> pMdl);
+void IBIS_AddModelSelector(IBIS& ibis, std::unique_ptr<MSEL> pMsel);
 
 // The main run of one file: parse, post-parse checks, summary.
 void MAIN_CheckFile(std::string_view szPath, int eKind);
