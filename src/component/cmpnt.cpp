@@ -93,10 +93,6 @@ void PinMappingHeader(CMPNT&, std::string_view) {}
 void PinMappingLine(CMPNT&, std::string_view) {}
 void DiffPinHeader(CMPNT&, std::string_view) {}
 void DiffPinLine(CMPNT&, std::string_view) {}
-void SeriesSwitchGroupsKeyword(CMPNT&, std::string_view) {}
-void SeriesSwitchGroupsLine(CMPNT&, std::string_view) {}
-void SeriesPinMappingHeader(CMPNT&, std::string_view) {}
-void SeriesPinMappingLine(CMPNT&, std::string_view) {}
 void NodeDeclarationsKeyword(CMPNT&, std::string_view) {}
 void NodeDeclarationsLine(CMPNT&, std::string_view) {}
 void CircuitCallKeyword(CMPNT&, std::string_view) {}
@@ -104,8 +100,6 @@ void CircuitCallLine(CMPNT&, std::string_view) {}
 
 void CheckPinMappings(const CMPNT&) {}
 void CheckDiffPins(const CMPNT&) {}
-void CheckSeriesPinMappings(const CMPNT&) {}
-void CheckSeriesSwitchGroups(const CMPNT&) {}
 void CheckCircuitCalls(const CMPNT&, const IBIS&) {}
 void CheckDiffExternalModels(const CMPNT&, const IBIS&) {}
 int FindModelOnDiffPins(const CMPNT&, MDL&, const PIN**) { return 0; }
@@ -134,8 +128,8 @@ void HandleKeyword(CMPNT& cmpnt, KEYWORD_ID eKeyword, std::string_view text) {
         case KEYWORD_ID::PACKAGE_MODEL: PKG_HandlePackageModel(cmpnt, arg); break;
         case KEYWORD_ID::PIN_MAPPING: PinMappingHeader(cmpnt, arg); break;
         case KEYWORD_ID::DIFF_PIN: DiffPinHeader(cmpnt, arg); break;
-        case KEYWORD_ID::SERIES_SWITCH_GROUPS: SeriesSwitchGroupsKeyword(cmpnt, arg); break;
-        case KEYWORD_ID::SERIES_PIN_MAPPING: SeriesPinMappingHeader(cmpnt, arg); break;
+        case KEYWORD_ID::SERIES_SWITCH_GROUPS: SSWCH_HandleKeyword(cmpnt, arg); break;
+        case KEYWORD_ID::SERIES_PIN_MAPPING: SPINMPG_HandleHeader(cmpnt, arg); break;
         case KEYWORD_ID::ALTERNATE_PACKAGE_MODELS: APKG_HandleKeyword(cmpnt, arg); break;
         case KEYWORD_ID::END_ALTERNATE_PACKAGE_MODELS: APKG_HandleEnd(cmpnt, arg); break;
         case KEYWORD_ID::NODE_DECLARATIONS: NodeDeclarationsKeyword(cmpnt, arg); break;
@@ -172,8 +166,8 @@ void HandleData(CMPNT& cmpnt, std::string_view text) {
             break;
         case KEYWORD_ID::PIN_MAPPING: PinMappingLine(cmpnt, text); break;
         case KEYWORD_ID::DIFF_PIN: DiffPinLine(cmpnt, text); break;
-        case KEYWORD_ID::SERIES_SWITCH_GROUPS: SeriesSwitchGroupsLine(cmpnt, text); break;
-        case KEYWORD_ID::SERIES_PIN_MAPPING: SeriesPinMappingLine(cmpnt, text); break;
+        case KEYWORD_ID::SERIES_SWITCH_GROUPS: SSWCH_HandleLine(cmpnt, text); break;
+        case KEYWORD_ID::SERIES_PIN_MAPPING: SPINMPG_HandleLine(cmpnt, text); break;
         case KEYWORD_ID::ALTERNATE_PACKAGE_MODELS: APKG_HandleLine(cmpnt, text); break;
         case KEYWORD_ID::NODE_DECLARATIONS: NodeDeclarationsLine(cmpnt, text); break;
         case KEYWORD_ID::CIRCUIT_CALL: CircuitCallLine(cmpnt, text); break;
@@ -200,7 +194,10 @@ void CheckDuplicateNames(const IBIS& ibis) {
 
 }  // namespace
 
-void CMPNT_Reset() { gState = ParseState{}; }
+void CMPNT_Reset() {
+    gState = ParseState{};
+    SSWCH_Reset();
+}
 
 void CMPNT_Init() {
     IBIS* pIbis = IBIS_Get();
@@ -214,6 +211,7 @@ void CMPNT_Init() {
     gState.gbManufacturerSeen = false;
     PIN_Reset();
     APKG_Reset();
+    SSWCH_Reset();
 }
 
 void CMPNT_HandleLine(LINE_KIND eLine, KEYWORD_ID eKeyword, std::string_view text) {
@@ -269,8 +267,8 @@ void CMPNT_Check(IBIS& ibis, const MDL_INDEX& models, const MSEL_INDEX& selector
             MSG_Error("Unable to find Pin keyword data for Component '%s'.", cmpnt.szName.c_str());
         CheckPinMappings(cmpnt);
         CheckDiffPins(cmpnt);
-        CheckSeriesPinMappings(cmpnt);
-        CheckSeriesSwitchGroups(cmpnt);
+        if (!cmpnt.pSeriesPinMappings.empty()) SPINMPG_Check(cmpnt, models, selectors);
+        if (!cmpnt.pSeriesSwitchGroups.empty()) SSWCH_Check(cmpnt);
         CheckCircuitCalls(cmpnt, ibis);
         CheckDiffExternalModels(cmpnt, ibis);
 

@@ -8,6 +8,8 @@
 #include "component/apkg.h"
 #include "component/pin.h"
 #include "component/pkg.h"
+#include "component/spinmpg.h"
+#include "component/sswch.h"
 #include "parse/parse.h"
 
 struct IBIS;
@@ -35,6 +37,8 @@ struct CMPNT {
     int eSiLocation = LOCATION_NONE;
     int eTimingLocation = LOCATION_NONE;
     unsigned uiSeriesPinMappingColumns = 0;
+    std::vector<SPINMPG> pSeriesPinMappings;  // file order
+    std::vector<SSWCH> pSeriesSwitchGroups;   // file order
     std::vector<APKG> pAltPackageModels;  // file order
 };
 

@@ -183,22 +183,20 @@ void ReadModelName(std::string_view text, MDL& mdl) {
 bool HasLaterKeywords(const MDL& mdl, bool bCountRcvThresholds) {
     return mdl.pTemperatureRange || mdl.pVoltageRange || mdl.pPullupRef || mdl.pPulldownRef ||
            mdl.pPowerClampRef || mdl.pGndClampRef || mdl.pTTgnd || mdl.pTTpower ||
-           mdl.bDriverSchedule || mdl.pPulldown || mdl.pPullup || mdl.pGndClamp ||
+           mdl.pDriverSchedule || mdl.pPulldown || mdl.pPullup || mdl.pGndClamp ||
            mdl.pPowerClamp || mdl.pRgnd || mdl.pRpower || mdl.pRac || mdl.pCac || mdl.pRamp ||
            !mdl.pRisingWaveforms.empty() || !mdl.pFallingWaveforms.empty() ||
            !mdl.pAddSubmodels.empty() || (bCountRcvThresholds && mdl.pRcvThresholds);
 }
 
-void OpenSeriesSection(KEYWORD_ID eId, MDL& mdl) {
+void OpenSeriesSection(std::string_view text, KEYWORD_ID eId, MDL& mdl) {
     if (mdl.eModelType != MODEL_TYPE_SERIES_SWITCH) {
         MSG_ErrorLine("Keyword is valid only for Series_switch models");
         return;
     }
-    std::unique_ptr<SINFO>& slot = eId == KEYWORD_ID::ON ? mdl.pSeriesOn : mdl.pSeriesOff;
-    if (slot)
-        MSG_ErrorLine("%s Series Info: Already Defined for this model",
-                      eId == KEYWORD_ID::ON ? "[On]" : "[Off]");
-    gState.gpCurrentSeries = (slot = std::make_unique<SINFO>()).get();
+    const bool bOn = eId == KEYWORD_ID::ON;
+    gState.gpCurrentSeries =
+        &SINFO_Begin(text, bOn ? mdl.pSeriesOn : mdl.pSeriesOff, bOn ? "[On]" : "[Off]");
 }
 
 // Series keywords belong to Series and Series_switch models and fill the
@@ -324,11 +322,16 @@ void HandleKeyword(KEYWORD_ID eId, std::string_view text, MDL& mdl) {
                                 MDL_TypeNameOrNoType(mdl.eModelType));
             RCVTH_Begin(text, mdl.pRcvThresholds);
             break;
-        case KEYWORD_ID::DRIVER_SCHEDULE: mdl.bDriverSchedule = true; break;
+        case KEYWORD_ID::DRIVER_SCHEDULE: DRVSH_Begin(text, mdl.pDriverSchedule); break;
         case KEYWORD_ID::ON:
-        case KEYWORD_ID::OFF: OpenSeriesSection(eId, mdl); break;
+        case KEYWORD_ID::OFF: OpenSeriesSection(text, eId, mdl); break;
         case KEYWORD_ID::SERIES_CURRENT:
-        case KEYWORD_ID::SERIES_MOSFET: SeriesSection(mdl); break;
+            if (SINFO* pSection = SeriesSection(mdl))
+                CRV_Begin(text, "Series_Current", pSection->pSeriesCurrent);
+            break;
+        case KEYWORD_ID::SERIES_MOSFET:
+            if (SINFO* pSection = SeriesSection(mdl)) SMOS_Begin(text, pSection->pMosfets);
+            break;
         case KEYWORD_ID::ADD_SUBMODEL: ReadAddSubmodelKeyword(text, mdl); break;
         default: break;
     }
@@ -346,8 +349,19 @@ void HandleData(std::string_view text, MDL& mdl) {
         case KEYWORD_ID::END_EXTERNAL_MODEL:
             MSG_BugLine("Should Not Be Here: %s, %d", kModule, POS_END_EXTERNAL_MODEL);
             break;
+        // A series table's keyword began its table in the section that is
+        // still current, unless the keyword was refused with the line.
         case KEYWORD_ID::SERIES_CURRENT:
-        case KEYWORD_ID::SERIES_MOSFET: SeriesSection(mdl); break;
+            if (SINFO* pSection = SeriesSection(mdl); pSection && pSection->pSeriesCurrent)
+                CRV_AddRow(text, *pSection->pSeriesCurrent, "Series_Current");
+            break;
+        case KEYWORD_ID::SERIES_MOSFET:
+            if (SINFO* pSection = SeriesSection(mdl); pSection && !pSection->pMosfets.empty())
+                SMOS_AddLine(text);
+            break;
+        case KEYWORD_ID::DRIVER_SCHEDULE:
+            DRVSH_AddLine(text, *mdl.pDriverSchedule, mdl.szName.c_str());
+            break;
         case KEYWORD_ID::ADD_SUBMODEL: ReadAddSubmodelEntry(text, mdl); break;
         case KEYWORD_ID::PULLDOWN:
         case KEYWORD_ID::PULLUP:
@@ -363,9 +377,7 @@ void HandleData(std::string_view text, MDL& mdl) {
         case KEYWORD_ID::FALLING_WAVEFORM: WVFRM_AddLine(text, "Falling Waveform"); break;
         case KEYWORD_ID::MODEL_SPEC: MSPEC_AddLine(text, *mdl.pModelSpec, mdl); break;
         case KEYWORD_ID::RECEIVER_THRESHOLDS: RCVTH_AddLine(text, *mdl.pRcvThresholds); break;
-        // The bodies of [External Model], [Model
-        // Spec], [Receiver Thresholds] and [Driver Schedule] are read by
-        // their own readers.
+        // The body of [External Model] is accepted as it stands.
         default: break;
     }
 }
@@ -378,6 +390,8 @@ void MDL_Reset() {
     RAMP_Reset();
     WVFRM_Reset();
     MSPEC_Reset();
+    DRVSH_Reset();
+    SMOS_Reset();
 }
 
 void MDL_Init() {
@@ -424,6 +438,19 @@ void MDL_EndKeyword(KEYWORD_ID eNext) {
             break;
         }
         case KEYWORD_ID::RAMP: RAMP_End(*pMdl->pRamp); break;
+        case KEYWORD_ID::DRIVER_SCHEDULE:
+            DRVSH_End(*pMdl->pDriverSchedule, pMdl->szName.c_str());
+            break;
+        case KEYWORD_ID::SERIES_CURRENT:
+            if (const SINFO* pSection = gState.gpCurrentSeries; pSection && pSection->pSeriesCurrent)
+                CRV_End(pMdl->szName.c_str(), pMdl->eModelType, eEnding, *pSection->pSeriesCurrent,
+                        "Series_Current", "Model");
+            break;
+        case KEYWORD_ID::SERIES_MOSFET:
+            if (const SINFO* pSection = gState.gpCurrentSeries;
+                pSection && !pSection->pMosfets.empty())
+                SMOS_End(*pMdl, eEnding);
+            break;
         case KEYWORD_ID::RISING_WAVEFORM: WVFRM_End("Rising", WVFRM_KIND_MODEL); break;
         case KEYWORD_ID::FALLING_WAVEFORM: WVFRM_End("Falling", WVFRM_KIND_MODEL); break;
         case KEYWORD_ID::MODEL_SPEC: MSPEC_End(*pMdl); break;

@@ -10,9 +10,11 @@
 
 #include "cmn/rng.h"
 #include "model/crv.h"
+#include "model/drvsh.h"
 #include "model/mspec.h"
 #include "model/ramp.h"
 #include "model/rcvth.h"
+#include "model/sinfo.h"
 #include "model/wvfrm.h"
 #include "parse/parse.h"
 
@@ -50,11 +52,6 @@ struct ADDSUB {
     int eMode = 3;       // 0 Driving, 1 Non-Driving, 2 All, 3 no valid mode
 };
 
-// One series section: the single section of a Series model, or the [On] or
-// [Off] section of a Series_switch model.
-struct SINFO {
-    std::unique_ptr<RNG> pRSeries, pLSeries, pRlSeries, pCSeries, pRcSeries, pLcSeries;
-};
 
 // A name = value subparameter (Vinl, Cref, ...) is present once its line was
 // seen; eState is VALUE_NUMBER when the value was read and VALUE_NONE when the
@@ -82,7 +79,7 @@ struct MDL {
     // Keywords whose bodies other readers fill: each flag is set when the
     // keyword starts its record, which is what placement and repeat rules ask.
     bool bExternalModel = false;
-    bool bDriverSchedule = false;
+    std::unique_ptr<DRVSH_LIST> pDriverSchedule;
 
     bool bReferenced = false;
     int eDiffMark = 2;  // 0 once a pin of a [Diff Pin] pair uses this model

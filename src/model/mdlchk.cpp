@@ -12,10 +12,6 @@ bool IsIoType(int eType) {
            eType == MODEL_TYPE_IO_ECL;
 }
 
-// The section check of a series element; series sections are not yet
-// checked beyond their presence.
-void CheckSeriesSection(const SINFO&, const MDL&, const char*) {}
-
 // Series elements sit between two pins: they neither drive nor load a net,
 // so driver and receiver data have no place in them.
 void CheckSeriesExclusions(const MDL& mdl, const char* pszType) {
@@ -31,7 +27,7 @@ void CheckSeriesExclusions(const MDL& mdl, const char* pszType) {
         {!mdl.pFallingWaveforms.empty(), "Falling Waveform"},
         {mdl.pTTgnd != nullptr, "TTgnd"},
         {mdl.pTTpower != nullptr, "TTpower"},
-        {mdl.bDriverSchedule, "Driver Schedule"},
+        {mdl.pDriverSchedule != nullptr, "Driver Schedule"},
     };
     const char* pszName = mdl.szName.c_str();
     for (const auto& item : items)
@@ -46,15 +42,15 @@ void CheckSeriesExclusions(const MDL& mdl, const char* pszType) {
 void CheckSeriesSections(const MDL& mdl) {
     const char* pszName = mdl.szName.c_str();
     if (mdl.eModelType == MODEL_TYPE_SERIES) {
-        if (mdl.pSeriesOn) CheckSeriesSection(*mdl.pSeriesOn, mdl, "");
+        if (mdl.pSeriesOn) SINFO_Check(*mdl.pSeriesOn, mdl, "");
         return;
     }
     if (mdl.pSeriesOn)
-        CheckSeriesSection(*mdl.pSeriesOn, mdl, "[On]");
+        SINFO_Check(*mdl.pSeriesOn, mdl, "[On]");
     else
         MSG_Error("Model %s is of type Series_switch. [On] keyword is required", pszName);
     if (mdl.pSeriesOff)
-        CheckSeriesSection(*mdl.pSeriesOff, mdl, "[Off]");
+        SINFO_Check(*mdl.pSeriesOff, mdl, "[Off]");
     else
         MSG_Error("Model %s is of type Series_switch. [Off] keyword is required", pszName);
 }

@@ -69,11 +69,13 @@ void MAIN_PostParseChecks(int eKind, int bNested) {
 void MAIN_CheckIbsFile() {
     IBIS* pIbis = IBIS_Get();
     if (!pIbis) return;
-    if (!pIbis->pModels.empty()) RCVTH_Check(*pIbis);
-
-    // Every later step looks models and selectors up by name in these.
+    // Every step looks models and selectors up by name in these.
     const MDL_INDEX models = MDL_BuildIndex(*pIbis);
     const MSEL_INDEX selectors = MSEL_BuildIndex(*pIbis);
+    if (!pIbis->pModels.empty()) {
+        RCVTH_Check(*pIbis);
+        DRVSH_Check(*pIbis, models);
+    }
     if (!pIbis->pModelSelectors.empty()) MSEL_Check(*pIbis, models);
     if (!pIbis->pComponents.empty())
         CMPNT_Check(*pIbis, models, selectors);
