@@ -39,7 +39,7 @@ struct CMPNT {
     unsigned uiSeriesPinMappingColumns = 0;
     std::vector<SPINMPG> pSeriesPinMappings;  // file order
     std::vector<SSWCH> pSeriesSwitchGroups;   // file order
-    std::vector<APKG> pAltPackageModels;  // file order
+    std::vector<APKG> pAltPackageModels;      // file order
 };
 
 // [Component] opens a record; the line itself follows through CMPNT_HandleLine.

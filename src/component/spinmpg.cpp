@@ -47,15 +47,18 @@ void TestType(const CHECK_CONTEXT& context, const SPINMPG& line, const char* psz
     if (eType != MODEL_TYPE_SERIES && eType != MODEL_TYPE_SERIES_SWITCH) {
         if (bGroup && pszSelector)
             MSG_Error(
-                "Component '%s': [Series Pin Mapping] Model Selector '%s' Model '%s' is not of type "
+                "Component '%s': [Series Pin Mapping] Model Selector '%s' Model '%s' is not of "
+                "type "
                 "Series_Switch.",
                 pszCmpnt, pszSelector, pszModel);
         else if (bGroup)
-            MSG_Error("Component '%s': [Series Pin Mapping] Model '%s' is not of type Series_Switch.",
-                      pszCmpnt, pszModel);
+            MSG_Error(
+                "Component '%s': [Series Pin Mapping] Model '%s' is not of type Series_Switch.",
+                pszCmpnt, pszModel);
         else if (pszSelector)
             MSG_Error(
-                "Component '%s': [Series Pin Mapping] Model Selector '%s' Model '%s' is not of type "
+                "Component '%s': [Series Pin Mapping] Model Selector '%s' Model '%s' is not of "
+                "type "
                 "Series.",
                 pszCmpnt, pszSelector, pszModel);
         else

@@ -97,8 +97,9 @@ void DRVSH_Check(const IBIS& ibis, const MDL_INDEX& models) {
                     pszEntry, pszModel);
             int eType = MODEL_TYPE_NONE;
             if (MDL_GetTypeByName(models, it->szName, eType) && !IsDrivingType(eType))
-                MSG_Error("Model %s used in the Driver Schedule of Model %s should be an output model",
-                          pszEntry, pszModel);
+                MSG_Error(
+                    "Model %s used in the Driver Schedule of Model %s should be an output model",
+                    pszEntry, pszModel);
         }
     }
 }

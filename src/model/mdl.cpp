@@ -442,7 +442,8 @@ void MDL_EndKeyword(KEYWORD_ID eNext) {
             DRVSH_End(*pMdl->pDriverSchedule, pMdl->szName.c_str());
             break;
         case KEYWORD_ID::SERIES_CURRENT:
-            if (const SINFO* pSection = gState.gpCurrentSeries; pSection && pSection->pSeriesCurrent)
+            if (const SINFO* pSection = gState.gpCurrentSeries;
+                pSection && pSection->pSeriesCurrent)
                 CRV_End(pMdl->szName.c_str(), pMdl->eModelType, eEnding, *pSection->pSeriesCurrent,
                         "Series_Current", "Model");
             break;

@@ -52,7 +52,6 @@ struct ADDSUB {
     int eMode = 3;       // 0 Driving, 1 Non-Driving, 2 All, 3 no valid mode
 };
 
-
 // A name = value subparameter (Vinl, Cref, ...) is present once its line was
 // seen; eState is VALUE_NUMBER when the value was read and VALUE_NONE when the
 // line was rejected after that.
@@ -90,7 +89,6 @@ void MDL_Reset();
 void MDL_Init();
 void MDL_HandleLine(LINE_KIND eLine, KEYWORD_ID eKeyword, std::string_view text);
 void MDL_EndKeyword(KEYWORD_ID eNext);
-
 
 // The name of a type code 2 to 22 ("Input", "I/O_open_drain", ...); nullptr otherwise.
 const char* MDL_TypeName(int eModelType);

@@ -75,6 +75,5 @@ void SMOS_End(const MDL& mdl, KEYWORD_ID eKeyword) {
     else if (smos.pVds->IsNumber() && smos.pVds->dValue < 0)
         MSG_Error("Model %s: Vds should be >= 0 for [Series MOSFET] defined on line %d", pszModel,
                   iLine);
-    if (smos.pVi)
-        CRV_End(pszModel, mdl.eModelType, eKeyword, *smos.pVi, "Series_MOSFET", "Model");
+    if (smos.pVi) CRV_End(pszModel, mdl.eModelType, eKeyword, *smos.pVi, "Series_MOSFET", "Model");
 }
