@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "checks/acdc.h"
+#include "checks/range.h"
 #include "cmn/cmn.h"
 #include "component/cmpnt.h"
 #include "main/msg.h"
@@ -74,12 +76,15 @@ void MAIN_CheckIbsFile() {
     const MSEL_INDEX selectors = MSEL_BuildIndex(*pIbis);
     if (!pIbis->pModels.empty()) {
         RCVTH_Check(*pIbis);
+        ACDC_CheckModels(*pIbis);
+        RANGE_CheckModels(*pIbis);
         DRVSH_Check(*pIbis, models);
     }
     if (!pIbis->pModelSelectors.empty()) MSEL_Check(*pIbis, models);
-    if (!pIbis->pComponents.empty())
+    if (!pIbis->pComponents.empty()) {
+        RANGE_CheckComponents(*pIbis);
         CMPNT_Check(*pIbis, models, selectors);
-    else
+    } else
         MSG_Error("Required keyword 'Component' not found.");
 
     // No submodel is defined yet, so every [Add Submodel] entry is reported.
