@@ -66,6 +66,8 @@ class SumSource {
         Lookup& lookup = mLookups[Slot(eCorner)];
         lookup.points.clear();
         lookup.reach.clear();
+        lookup.points.reserve(Size());
+        lookup.reach.reserve(Size());
         for (size_t i = 0; i < Size(); ++i) {
             auto point = PWL_PointOf(Row(i), eCorner);
             if (!point) continue;
@@ -92,20 +94,25 @@ class SumSource {
         const size_t n = lookup.points.size();
         if (n == 0) return std::nullopt;
         const auto stops = [&](size_t k) { return !(lookup.reach[k] < x); };
-        size_t k = lookup.uiStop;
+        // The stopping point is the first in [lo, hi) that stops, or hi.
+        // While x grows no point before the last one stops, so it is
+        // searched ahead of it by steps that double; otherwise anywhere.
+        size_t lo = 1, hi = n;
         if (x >= lookup.dLastX) {
-            while (k < n && !stops(k)) ++k;
-        } else {
-            size_t lo = 1, hi = n;
-            while (lo < hi) {
-                const size_t mid = lo + (hi - lo) / 2;
-                if (stops(mid))
-                    hi = mid;
-                else
-                    lo = mid + 1;
+            lo = hi = lookup.uiStop;
+            for (size_t uiStep = 1; hi < n && !stops(hi); uiStep *= 2) {
+                lo = hi + 1;
+                hi = std::min(n, hi + uiStep);
             }
-            k = lo;
         }
+        while (lo < hi) {
+            const size_t mid = lo + (hi - lo) / 2;
+            if (stops(mid))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        const size_t k = lo;
         lookup.uiStop = k;
         lookup.dLastX = x;
         const std::vector<PWL_POINT>& p = lookup.points;
@@ -273,6 +280,7 @@ PWL_CURVE PWL_Sum(const PWL_ROWS* pA, const PWL_ROWS* pB, int eCorners) {
     const auto advance = [&](int t) { aMerge[t] = sources[t]->VoltageFrom(aMerge[t] + 1); };
 
     PWL_CURVE result;
+    result.reserve((sources[0] ? sources[0]->Size() : 0) + (sources[1] ? sources[1]->Size() : 0));
     double dLast = kAboveAnyVoltage;
     while (hasMerge(0) || hasMerge(1)) {
         double v;
