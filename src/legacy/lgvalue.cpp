@@ -1,5 +1,7 @@
 #include "legacy/lgvalue.h"
 
+#include <algorithm>
+
 #include "cmn/string.h"
 #include "legacy/lgmsg.h"
 
@@ -43,41 +45,51 @@ char MarkOf(std::string_view text) {
 
 }  // namespace
 
-int LGVALUE_Read(std::string_view text, std::string_view szLabel, bool bNAAllowed, LGVALUE& value) {
+namespace {
+
+// Reads a number and the word after it: 0 when the text is no number or the
+// word is no scale letter or unit, 2 when the word holds a digit, else 1.
+int ReadNumber(std::string_view text, LGVALUE& value) {
     value = {};
-    if (CMN_EqualNoCase(text, "NA")) {
-        if (!bNAAllowed) {
-            LGMSG(26, szLabel, text);
-            return 0;
-        }
-        value.cMark = LGMARK_NA;
-        return 1;
-    }
-    // The word after the number must be a scale letter or a unit.
     const int iResult = StartsNumber(text) ? CMN_StringToDouble(text, value.dValue) : 0;
     if (iResult == 0) {
         value.dValue = 0.0;
-        LGMSG(26, szLabel, text);
         return 0;
     }
-    if (iResult == 2) LGMSG(64, szLabel, text);
     value.cMark = MarkOf(text);
-    return 1;
+    return iResult;
 }
 
+// Reports what ReadNumber found about the text.
+int Report(int iResult, std::string_view text, std::string_view szLabel) {
+    if (iResult == 0) LGMSG(26, szLabel, text);
+    if (iResult == 2) LGMSG(64, szLabel, text);
+    return iResult != 0;
+}
+
+}  // namespace
+
+int LGVALUE_Read(std::string_view text, std::string_view szLabel, bool bNAAllowed, LGVALUE& value) {
+    if (bNAAllowed && CMN_EqualNoCase(text, "NA")) {
+        value = {0.0, LGMARK_NA};
+        return 1;
+    }
+    return Report(ReadNumber(text, value), text, szLabel);
+}
+
+// Either half of a ratio may be at fault; the message shows the whole ratio.
 int LGVALUE_ReadRatio(std::string_view text, std::string_view szLabel, bool bNAAllowed,
                       LGVALUE& rise, LGVALUE& time) {
-    rise = time = {};
     if (bNAAllowed && CMN_EqualNoCase(text, "NA")) {
-        rise.cMark = time.cMark = LGMARK_NA;
+        rise = time = {0.0, LGMARK_NA};
         return 1;
     }
     const size_t uiSlash = text.find('/');
     if (uiSlash == std::string_view::npos) {
-        LGMSG(26, szLabel, text);
-        return 0;
+        rise = time = {};
+        return Report(0, text, szLabel);
     }
-    const int iRise = LGVALUE_Read(text.substr(0, uiSlash), szLabel, false, rise);
-    const int iTime = LGVALUE_Read(text.substr(uiSlash + 1), szLabel, false, time);
-    return iRise && iTime;
+    const int iRise = ReadNumber(text.substr(0, uiSlash), rise);
+    const int iTime = ReadNumber(text.substr(uiSlash + 1), time);
+    return Report(iRise == 0 || iTime == 0 ? 0 : std::max(iRise, iTime), text, szLabel);
 }
