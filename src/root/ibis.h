@@ -1,7 +1,6 @@
 #pragma once
 // The IBIS root: everything a parsed file declares, and the run of one file.
 #include <memory>
-#include <ranges>
 #include <string_view>
 #include <vector>
 
@@ -22,9 +21,18 @@ struct IBIS {
     std::vector<std::unique_ptr<MDL>> pModels;
 };
 
+// A plain pair of reverse iterators: clang 14 cannot use the standard
+// library's range views.
+template <typename It>
+struct REVERSED_RANGE {
+    It itBegin, itEnd;
+    It begin() const { return itBegin; }
+    It end() const { return itEnd; }
+};
+
 template <typename T>
 auto NewestFirst(const std::vector<std::unique_ptr<T>>& list) {
-    return list | std::views::reverse;
+    return REVERSED_RANGE<decltype(list.rbegin())>{list.rbegin(), list.rend()};
 }
 
 // Creates a root and makes it current (the one below waits on the stack).
