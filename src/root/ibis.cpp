@@ -6,6 +6,7 @@
 #include "component/cmpnt.h"
 #include "main/msg.h"
 #include "model/mdl.h"
+#include "package/pkgmdl.h"
 #include "parse/parse.h"
 #include "root/hdr.h"
 
@@ -40,6 +41,9 @@ void IBIS_AddComponent(IBIS& ibis, std::unique_ptr<CMPNT> pCmpnt) {
 void IBIS_AddModel(IBIS& ibis, std::unique_ptr<MDL> pMdl) {
     ibis.pModels.push_back(std::move(pMdl));
 }
+void IBIS_AddPackageModel(IBIS& ibis, std::unique_ptr<PKGMDL> pPkgMdl) {
+    ibis.pPackageModels.push_back(std::move(pPkgMdl));
+}
 
 void MAIN_CheckFile(std::string_view szPath, int eKind) {
     if (!IBIS_Create()) {
@@ -67,6 +71,7 @@ void MAIN_CheckIbsFile() {
         CMPNT_Check(*pIbis);
     else
         MSG_Error("Required keyword 'Component' not found.");
+    if (!pIbis->pPackageModels.empty()) PKGMDL_CheckDuplicates(*pIbis);
 }
 
 void MAIN_CheckEbdFile(int /*bNested*/) {}
