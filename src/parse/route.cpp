@@ -5,6 +5,7 @@
 #include "component/cmpnt.h"
 #include "main/msg.h"
 #include "model/mdl.h"
+#include "package/pkgmdl.h"
 #include "root/hdr.h"
 #include "selector/msel.h"
 
@@ -31,7 +32,8 @@ const MODULE_CALLS kHeader = {HDR_EndKeyword, HeaderInit, HDR_HandleLine, HDR_Re
 const MODULE_CALLS kComponent = {CMPNT_EndKeyword, ComponentInit, CMPNT_HandleLine, CMPNT_Reset};
 const MODULE_CALLS kExternalCircuit = {nullptr, nullptr, nullptr, nullptr};
 const MODULE_CALLS kModel = {MDL_EndKeyword, ModelInit, MDL_HandleLine, MDL_Reset};
-const MODULE_CALLS kPackageModel = {nullptr, nullptr, nullptr, nullptr};
+const MODULE_CALLS kPackageModel = {PKGMDL_EndKeyword, PKGMDL_Init, PKGMDL_HandleLine,
+                                    PKGMDL_Reset};
 const MODULE_CALLS kBoard = {nullptr, nullptr, nullptr, nullptr};
 const MODULE_CALLS kModelSelector = {MSEL_EndKeyword, ModelSelectorInit, MSEL_HandleLine,
                                      MSEL_Reset};

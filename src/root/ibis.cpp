@@ -7,6 +7,7 @@
 #include "main/msg.h"
 #include "model/mdl.h"
 #include "model/mdlchk.h"
+#include "package/pkgmdl.h"
 #include "parse/parse.h"
 #include "root/hdr.h"
 #include "selector/msel.h"
@@ -41,6 +42,9 @@ void IBIS_AddComponent(IBIS& ibis, std::unique_ptr<CMPNT> pCmpnt) {
 }
 void IBIS_AddModel(IBIS& ibis, std::unique_ptr<MDL> pMdl) {
     ibis.pModels.push_back(std::move(pMdl));
+}
+void IBIS_AddPackageModel(IBIS& ibis, std::unique_ptr<PKGMDL> pPkgMdl) {
+    ibis.pPackageModels.push_back(std::move(pPkgMdl));
 }
 
 void IBIS_AddModelSelector(IBIS& ibis, std::unique_ptr<MSEL> pMsel) {
@@ -81,6 +85,7 @@ void MAIN_CheckIbsFile() {
         CMPNT_Check(*pIbis, models, selectors);
     else
         MSG_Error("Required keyword 'Component' not found.");
+    if (!pIbis->pPackageModels.empty()) PKGMDL_CheckDuplicates(*pIbis);
 
     // No submodel is defined yet, so every [Add Submodel] entry is reported.
     MDL_CheckAddSubmodels(*pIbis, {});
