@@ -38,11 +38,15 @@ struct RNGP {
     RNG_ENTRY typ, min, max;
 };
 
-// A table's rows in file order, with an index of the first-column values seen
-// so that repeats are found without comparing every earlier row.
+// A table's rows in file order. Repeated first-column values are found
+// without comparing every earlier row: while each value lies beyond all
+// earlier ones (the usual, sorted table) none can repeat, and only a table
+// that turns back gets an index of the values it holds.
 struct RNGP_TABLE {
     std::vector<RNGP> rows;
-    std::unordered_map<double, unsigned> firstColumnCounts;
+    double dLowestFirst = 0.0, dHighestFirst = 0.0;
+    bool bIndexed = false;
+    std::unordered_map<double, unsigned> firstColumnCounts;  // while bIndexed
 };
 
 // Reads "typ min max" (the text after the keyword or subparameter name) into
@@ -57,3 +61,5 @@ int RNGP_Parse(std::string_view text, const char* pszTable, const char* pszFirst
 // Appends the row; with bRepeatCheck, warns once for every earlier row whose
 // first column holds the same real. Returns the number of rows now in the table.
 unsigned RNGP_Append(RNGP_TABLE& table, const RNGP& row, bool bRepeatCheck);
+// The table is complete: what only reading needed is released.
+void RNGP_Finish(RNGP_TABLE& table);

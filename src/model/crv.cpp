@@ -135,8 +135,9 @@ void CRV_AddRow(std::string_view text, CRV& crv, const char* pszTable) {
                       pszTable);
 }
 
-void CRV_End(const char* pszOwnerName, int eModelType, KEYWORD_ID eKeyword, const CRV& crv,
+void CRV_End(const char* pszOwnerName, int eModelType, KEYWORD_ID eKeyword, CRV& crv,
              const char* pszTable, const char* pszOwnerWord) {
+    RNGP_Finish(crv.pRows);
     const std::vector<RNGP>& rows = crv.pRows.rows;
     const int iStartLine = static_cast<int>(gState.uiStartLine);
 

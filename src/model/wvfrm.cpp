@@ -200,10 +200,11 @@ void WVFRM_AddLine(std::string_view text, const char* pszName) {
 }
 
 void WVFRM_End(const char* pszLabel, WVFRM_KIND eKind) {
-    const WVFRM* pWvfrm = gState.gpCurrentWaveform;
+    WVFRM* pWvfrm = gState.gpCurrentWaveform;
     const int iLine = static_cast<int>(gState.uiWaveformLine);
     gState = ParseState{};
     CMN_ASSERT(pWvfrm, kModule);
+    RNGP_Finish(pWvfrm->pRows);
     const std::vector<RNGP>& rows = pWvfrm->pRows.rows;
 
     if (eKind == WVFRM_KIND_MODEL) {
