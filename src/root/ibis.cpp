@@ -10,6 +10,7 @@
 #include "parse/parse.h"
 #include "root/hdr.h"
 #include "selector/msel.h"
+#include "submodel/submdl.h"
 
 namespace {
 // The root stack: the last root is current. A board description check pushes
@@ -47,6 +48,10 @@ void IBIS_AddModelSelector(IBIS& ibis, std::unique_ptr<MSEL> pMsel) {
     ibis.pModelSelectors.push_back(std::move(pMsel));
 }
 
+void IBIS_AddSubmodel(IBIS& ibis, std::unique_ptr<SUBMDL> pSubmdl) {
+    ibis.pSubmodels.push_back(std::move(pSubmdl));
+}
+
 void MAIN_CheckFile(std::string_view szPath, int eKind) {
     if (!IBIS_Create()) {
         MSG_Error("Unable to create IBIS.");
@@ -80,8 +85,8 @@ void MAIN_CheckIbsFile() {
     else
         MSG_Error("Required keyword 'Component' not found.");
 
-    // No submodel is defined yet, so every [Add Submodel] entry is reported.
-    MDL_CheckAddSubmodels(*pIbis, {});
+    if (!pIbis->pSubmodels.empty()) MDL_CheckSubmodelUse(*pIbis);
+    MDL_CheckAddSubmodels(*pIbis, SUBMDL_BuildNameSet(*pIbis));
     if (!pIbis->pModels.empty()) MDL_CheckUnreferenced(*pIbis);
 }
 

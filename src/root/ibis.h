@@ -9,6 +9,7 @@ struct HDR;
 struct CMPNT;
 struct MDL;
 struct MSEL;
+struct SUBMDL;
 
 // Lists keep their records in file order; walks that the checks make go
 // newest first, through NewestFirst().
@@ -21,6 +22,7 @@ struct IBIS {
     std::vector<std::unique_ptr<HDR>> pHeaders;
     std::vector<std::unique_ptr<CMPNT>> pComponents;
     std::vector<std::unique_ptr<MDL>> pModels;
+    std::vector<std::unique_ptr<SUBMDL>> pSubmodels;
     std::vector<std::unique_ptr<MSEL>> pModelSelectors;
 };
 
@@ -40,6 +42,7 @@ void IBIS_AddHeader(IBIS& ibis, std::unique_ptr<HDR> pHdr);
 void IBIS_AddComponent(IBIS& ibis, std::unique_ptr<CMPNT> pCmpnt);
 void IBIS_AddModel(IBIS& ibis, std::unique_ptr<MDL> pMdl);
 void IBIS_AddModelSelector(IBIS& ibis, std::unique_ptr<MSEL> pMsel);
+void IBIS_AddSubmodel(IBIS& ibis, std::unique_ptr<SUBMDL> pSubmdl);
 
 // The main run of one file: parse, post-parse checks, summary.
 void MAIN_CheckFile(std::string_view szPath, int eKind);
