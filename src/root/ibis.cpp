@@ -11,6 +11,7 @@
 #include "parse/parse.h"
 #include "root/hdr.h"
 #include "selector/msel.h"
+#include "submodel/submdl.h"
 
 namespace {
 // The root stack: the last root is current. A board description check pushes
@@ -51,6 +52,10 @@ void IBIS_AddModelSelector(IBIS& ibis, std::unique_ptr<MSEL> pMsel) {
     ibis.pModelSelectors.push_back(std::move(pMsel));
 }
 
+void IBIS_AddSubmodel(IBIS& ibis, std::unique_ptr<SUBMDL> pSubmdl) {
+    ibis.pSubmodels.push_back(std::move(pSubmdl));
+}
+
 void MAIN_CheckFile(std::string_view szPath, int eKind) {
     if (!IBIS_Create()) {
         MSG_Error("Unable to create IBIS.");
@@ -87,8 +92,8 @@ void MAIN_CheckIbsFile() {
         MSG_Error("Required keyword 'Component' not found.");
     if (!pIbis->pPackageModels.empty()) PKGMDL_CheckDuplicates(*pIbis);
 
-    // No submodel is defined yet, so every [Add Submodel] entry is reported.
-    MDL_CheckAddSubmodels(*pIbis, {});
+    if (!pIbis->pSubmodels.empty()) MDL_CheckSubmodelUse(*pIbis);
+    MDL_CheckAddSubmodels(*pIbis, SUBMDL_BuildNameSet(*pIbis));
     if (!pIbis->pModels.empty()) MDL_CheckUnreferenced(*pIbis);
 }
 

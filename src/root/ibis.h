@@ -11,6 +11,7 @@ struct MDL;
 struct MSEL;
 struct PKGMDL;
 struct PKGMDL_LOOKUP;
+struct SUBMDL;
 
 // Lists keep their records in file order; walks that the checks make go
 // newest first, through NewestFirst().
@@ -23,6 +24,7 @@ struct IBIS {
     std::vector<std::unique_ptr<HDR>> pHeaders;
     std::vector<std::unique_ptr<CMPNT>> pComponents;
     std::vector<std::unique_ptr<MDL>> pModels;
+    std::vector<std::unique_ptr<SUBMDL>> pSubmodels;
     std::vector<std::unique_ptr<MSEL>> pModelSelectors;
     std::vector<std::unique_ptr<PKGMDL>> pPackageModels;
     // Package models by name and the .pkg files searched, kept by the package
@@ -70,6 +72,7 @@ void IBIS_AddComponent(IBIS& ibis, std::unique_ptr<CMPNT> pCmpnt);
 void IBIS_AddModel(IBIS& ibis, std::unique_ptr<MDL> pMdl);
 void IBIS_AddModelSelector(IBIS& ibis, std::unique_ptr<MSEL> pMsel);
 void IBIS_AddPackageModel(IBIS& ibis, std::unique_ptr<PKGMDL> pPkgMdl);
+void IBIS_AddSubmodel(IBIS& ibis, std::unique_ptr<SUBMDL> pSubmdl);
 
 // The main run of one file: parse, post-parse checks, summary.
 void MAIN_CheckFile(std::string_view szPath, int eKind);
