@@ -228,6 +228,8 @@ void CMPNT_EndKeyword(KEYWORD_ID eNext) {
         MSG_Error("Keyword 'Package' not defined for Component '%s'.", cmpnt.szName.c_str());
     else
         PKG_CheckComplete(cmpnt);
+    // The pin list is complete: give back what its growth reserved.
+    gState.gpCmpnt->pPins.shrink_to_fit();
     gState.gpCmpnt = nullptr;
     gState.gbManufacturerSeen = false;
 }

@@ -157,12 +157,14 @@ void PIN_HandleLine(CMPNT& cmpnt, std::string_view text) {
     }
 
     double* aValues[] = {&pin.dRpin, &pin.dLpin, &pin.dCpin};
-    int* aStates[] = {&pin.eRpin, &pin.eLpin, &pin.eCpin};
+    signed char* aStates[] = {&pin.eRpin, &pin.eLpin, &pin.eCpin};
     for (unsigned v = VALUE_R; v <= VALUE_C; ++v) {
         const std::string_view* pItem = items.Get(3 + gState.gPinColumnOrder[v]);
         if (!pItem) continue;
         ++pin.uiColumns;
-        CMN_ParseValue(pItem, "Pin", kValueHeaders[v], *aValues[v], *aStates[v]);
+        int eState = VALUE_NONE;
+        CMN_ParseValue(pItem, "Pin", kValueHeaders[v], *aValues[v], eState);
+        *aStates[v] = static_cast<signed char>(eState);
     }
 
     if (pin.uiColumns != 3 && pin.uiColumns != 6)
