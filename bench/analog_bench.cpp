@@ -41,7 +41,7 @@ std::vector<RNGP> UnsortedRows(size_t uiRows, double dSlope, Spread& spread) {
 
 std::unique_ptr<CRV> Table(size_t uiRows, double dSlope, Spread& spread) {
     auto pCrv = std::make_unique<CRV>();
-    pCrv->pRows.rows = UnsortedRows(uiRows, dSlope, spread);
+    for (const RNGP& row : UnsortedRows(uiRows, dSlope, spread)) pCrv->pRows.rows.push_back(row);
     return pCrv;
 }
 
@@ -76,7 +76,7 @@ void BM_CheckModelUnsorted(benchmark::State& state) {
         auto pWf = std::make_unique<WVFRM>();
         pWf->pRFixture = Number(50);
         pWf->pVFixture = Number(0);
-        pWf->pRows.rows = UnsortedRows(uiRows, 0.5, spread);
+        for (const RNGP& row : UnsortedRows(uiRows, 0.5, spread)) pWf->pRows.rows.push_back(row);
         pList->push_back(std::move(pWf));
     }
     for (auto _ : state) ACDC_CheckModel(mdl);

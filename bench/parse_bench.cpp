@@ -3,12 +3,14 @@
 //
 // The cost of a check must grow linearly with the file: the file benchmark
 // runs the same kind of content at 1, 10 and 50 MB, and the bytes per second
-// should stay level across the three.
+// should stay level across the three. The package benchmark does the same
+// for a package model file of 1000, 5000 and 20000 pins.
 //
 //   buflint_bench --write-input <path> <megabytes>
 // writes the generated file and exits, for profiling the program itself.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -19,177 +21,15 @@
 
 #include "cmn/cmn.h"
 #include "cmn/string.h"
+#include "generator.h"
 #include "root/ibis.h"
 
 namespace {
 
-// Builds a file the way vendors write them: a commented header, components
-// with thousands of pins carrying R/L/C columns, models with subparameters,
-// ranges and I-V / V-t tables of 100 to 1000 rows, CRLF line ends.
-class FileWriter {
-   public:
-    FileWriter(size_t uiTargetBytes, std::string szFileName)
-        : uiTarget(uiTargetBytes), szName(std::move(szFileName)) {
-        szOut.reserve(uiTargetBytes + (1u << 20));
-    }
-
-    std::string Build() {
-        Header();
-        // One unit is a component and the models its pins use; units repeat
-        // with fresh names until the file is large enough.
-        for (unsigned uiUnit = 0; szOut.size() < uiTarget; ++uiUnit) {
-            Component(uiUnit);
-            for (unsigned m = 0; m < kModelsPerUnit; ++m) Model(uiUnit, m);
-        }
-        Line("|");
-        Line("[End]");
-        return std::move(szOut);
-    }
-
-   private:
-    static constexpr unsigned kModelsPerUnit = 4;
-    static constexpr unsigned kPinsPerComponent = 2000;
-
-    [[gnu::format(printf, 2, 3)]] void Line(const char* pszFormat, ...) {
-        char aLine[256];
-        va_list args;
-        va_start(args, pszFormat);
-        const int iLength = std::vsnprintf(aLine, sizeof aLine, pszFormat, args);
-        va_end(args);
-        szOut.append(aLine, static_cast<size_t>(iLength));
-        szOut.append("\r\n");
-    }
-
-    // A repeatable spread of values, so every run reads the same text.
-    double Next() {
-        ulSeed = ulSeed * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<double>(ulSeed >> 11) / static_cast<double>(1ull << 53);
-    }
-
-    void Header() {
-        Line("|************************************************************************");
-        Line("| bench.ibs -- generated for the throughput benchmark");
-        Line("|************************************************************************");
-        Line("[IBIS Ver]     4.2");
-        Line("[File Name]    %s", szName.c_str());
-        Line("[File Rev]     1.3");
-        Line("[Date]         March 3, 2024");
-        Line("[Source]       From silicon level SPICE model.");
-        Line("               Correlated against measurements at three corners.");
-        Line("[Notes]        Typical, slow and fast corners are given for every table.");
-        Line("               Package parasitics are per pin.");
-        Line("[Disclaimer]   This model is provided as is.");
-        Line("[Copyright]    Copyright 2024 Bench Devices");
-        Line("|");
-    }
-
-    void Component(unsigned uiUnit) {
-        Line("|************************************************************************");
-        Line("[Component]    BENCH%u", uiUnit);
-        Line("Si_location    Pin");
-        Line("Timing_location Die");
-        Line("[Manufacturer] Bench Devices");
-        Line("[Package]");
-        Line("|              typ       min       max");
-        Line("R_pkg          250m      200m      300m");
-        Line("L_pkg          5.1nH     4.2nH     6.3nH");
-        Line("C_pkg          1.1pF     0.8pF     1.4pF");
-        Line("|");
-        Line("[Pin]  signal_name          model_name           R_pin     L_pin     C_pin");
-        for (unsigned p = 0; p < kPinsPerComponent; ++p) {
-            // Ball names as on a grid package: a row letter pair and a column.
-            const char cRow1 = static_cast<char>('A' + p / 100 % 26);
-            const char cRow2 = static_cast<char>('A' + p / 2600);
-            const unsigned uiColumn = p % 100;
-            if (p % 50 == 0) Line("| bank %u", p / 50);
-            if (p % 10 == 9) {
-                Line("%c%c%-3u  %-20s %-20s", cRow2, cRow1, uiColumn, p % 20 == 9 ? "VDD" : "VSS",
-                     p % 20 == 9 ? "POWER" : "GND");
-                continue;
-            }
-            Line("%c%c%-3u  DQ%-18u model%u_%-13u %.1fm    %.2fnH    %.2fpF", cRow2, cRow1,
-                 uiColumn, p, uiUnit, p % kModelsPerUnit, 150 + 100 * Next(), 1 + 4 * Next(),
-                 0.3 + 0.6 * Next());
-        }
-        Line("|");
-    }
-
-    void Model(unsigned uiUnit, unsigned uiModel) {
-        Line("|************************************************************************");
-        Line("[Model]        model%u_%u", uiUnit, uiModel);
-        Line("Model_type     I/O");
-        Line("Polarity       Non-Inverting");
-        Line("Enable         Active-High");
-        Line("Vinl = 0.8V");
-        Line("Vinh = 2.0V");
-        Line("Vmeas = 1.5V");
-        Line("Cref = 0pF");
-        Line("Rref = 50Ohm");
-        Line("Vref = 0V");
-        Line("C_comp         3.1pF     2.5pF     3.6pF    | die capacitance");
-        Line("|");
-        Line("[Temperature Range]  25.0      100.0     0.0");
-        Line("[Voltage Range]      3.3V      3.0V      3.6V");
-        // Tables of 100 to 1000 rows, different for each model.
-        const unsigned uiRows = 100 + (uiModel * 137 + uiUnit * 59) % 901;
-        Table("[Pulldown]", uiRows, -3.3, 6.6);
-        Table("[Pullup]", uiRows, -3.3, 6.6);
-        Table("[GND Clamp]", uiRows / 2 + 50, -3.3, 3.3);
-        Table("[POWER Clamp]", uiRows / 2 + 50, 0, 3.3);
-        Line("[Ramp]");
-        Line("|                     typ                 min                 max");
-        Line("dV/dt_r           1.57/0.36n          1.44/0.50n          1.71/0.26n");
-        Line("dV/dt_f           1.60/0.33n          1.45/0.47n          1.75/0.24n");
-        Line("R_load = 50");
-        Waveform("[Rising Waveform]", uiRows, 0.0);
-        Waveform("[Falling Waveform]", uiRows, 3.3);
-    }
-
-    void Table(const char* pszKeyword, unsigned uiRows, double dFrom, double dSpan) {
-        Line("%s", pszKeyword);
-        Line("|  Voltage       I(typ)          I(min)          I(max)");
-        for (unsigned r = 0; r < uiRows; ++r) {
-            const double dVoltage = dFrom + dSpan * r / uiRows;
-            const double dCurrent = 0.05 * dVoltage * (1 + 0.1 * Next());
-            Line("%10.4fV  %12.4emA  %12.4emA  %12.4emA", dVoltage, dCurrent, 0.9 * dCurrent,
-                 1.1 * dCurrent);
-        }
-        Line("|");
-    }
-
-    void Waveform(const char* pszKeyword, unsigned uiRows, double dStart) {
-        Line("%s", pszKeyword);
-        Line("R_fixture = 50");
-        Line("V_fixture = 0.0");
-        Line("|        Time              V(typ)             V(min)             V(max)");
-        for (unsigned r = 0; r < uiRows; ++r) {
-            const double dTime = 5e-9 * r / uiRows;
-            const double dVoltage = dStart + (dStart > 0 ? -1 : 1) * 3.3 * r / uiRows;
-            Line("%18.3E %18.3E %18.3E %18.3E", dTime, dVoltage, 0.95 * dVoltage, 1.05 * dVoltage);
-        }
-        Line("|");
-    }
-
-    size_t uiTarget;
-    std::string szName;
-    std::string szOut;
-    unsigned long long ulSeed = 42;
-};
-
-bool WriteFile(const std::string& szPath, size_t uiMegabytes) {
-    const size_t uiSep = szPath.rfind('/');
-    const std::string szName = uiSep == std::string::npos ? szPath : szPath.substr(uiSep + 1);
-    const std::string szText = FileWriter(uiMegabytes << 20, szName).Build();
-    std::FILE* pFile = std::fopen(szPath.c_str(), "wb");
-    if (!pFile) return false;
-    const bool bWritten = std::fwrite(szText.data(), 1, szText.size(), pFile) == szText.size();
-    return std::fclose(pFile) == 0 && bWritten;
-}
-
 void BM_CheckFile(benchmark::State& state) {
     const size_t uiMegabytes = static_cast<size_t>(state.range(0));
     const std::string szPath = "/tmp/buflint_bench_" + std::to_string(uiMegabytes) + ".ibs";
-    if (!WriteFile(szPath, uiMegabytes)) {
+    if (!bench::WriteFile(szPath, uiMegabytes)) {
         state.SkipWithError("cannot write the generated file");
         return;
     }
@@ -202,6 +42,92 @@ void BM_CheckFile(benchmark::State& state) {
     std::remove(szPath.c_str());
 }
 BENCHMARK(BM_CheckFile)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+
+// A package model file the way vendors write large ones: thousands of pins,
+// banded resistance and inductance matrices and a sparse capacitance matrix.
+// Pin names are at most 5 characters: P and the number in base 36.
+std::string PinName(unsigned uiPin) {
+    std::string szName;
+    do {
+        szName.insert(szName.begin(), "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[uiPin % 36]);
+        uiPin /= 36;
+    } while (uiPin != 0);
+    return "P" + szName;
+}
+
+std::string PackageText(unsigned uiPins) {
+    constexpr unsigned kBandwidth = 8;
+    std::string szOut;
+    char aLine[128];
+    auto line = [&](const char* pszText) {
+        szOut += pszText;
+        szOut += "\r\n";
+    };
+    line("[IBIS Ver] 4.1");
+    line("[File Name] bench.pkg");
+    line("[File Rev] 1.0");
+    line("[Define Package Model] BGA_BENCH");
+    line("[Manufacturer] Bench Devices");
+    line("[OEM] Bench Packaging");
+    line("[Description] Generated ball grid array");
+    std::snprintf(aLine, sizeof aLine, "[Number Of Pins] %u", uiPins);
+    line(aLine);
+    line("[Pin Numbers]");
+    for (unsigned p = 0; p < uiPins; ++p) {
+        line(PinName(p).c_str());
+    }
+    line("[Model Data]");
+    for (const char* pszMatrix :
+         {"[Resistance Matrix] Banded_matrix", "[Inductance Matrix] Banded_matrix"}) {
+        line(pszMatrix);
+        std::snprintf(aLine, sizeof aLine, "[Bandwidth] %u", kBandwidth);
+        line(aLine);
+        for (unsigned p = 0; p < uiPins; ++p) {
+            std::snprintf(aLine, sizeof aLine, "[Row] %s", PinName(p).c_str());
+            line(aLine);
+            const unsigned uiValues = std::min(kBandwidth + 1, uiPins - p);
+            std::string szValues;
+            for (unsigned v = 0; v < uiValues; ++v) szValues += v == 0 ? "2.5n " : "0.31n ";
+            line(szValues.c_str());
+        }
+    }
+    line("[Capacitance Matrix] Sparse_matrix");
+    for (unsigned p = 0; p < uiPins; ++p) {
+        std::snprintf(aLine, sizeof aLine, "[Row] %s", PinName(p).c_str());
+        line(aLine);
+        for (unsigned c = p; c < std::min(p + 3, uiPins); ++c) {
+            std::snprintf(aLine, sizeof aLine, "%s %s", PinName(c).c_str(),
+                          c == p ? "1.2p" : "0.05p");
+            line(aLine);
+        }
+    }
+    line("[End Model Data]");
+    line("[End Package Model]");
+    line("[End]");
+    return szOut;
+}
+
+void BM_CheckPackage(benchmark::State& state) {
+    const unsigned uiPins = static_cast<unsigned>(state.range(0));
+    const std::string szPath = "/tmp/buflint_bench_" + std::to_string(uiPins) + ".pkg";
+    const std::string szText = PackageText(uiPins);
+    std::FILE* pFile = std::fopen(szPath.c_str(), "wb");
+    if (!pFile || std::fwrite(szText.data(), 1, szText.size(), pFile) != szText.size()) {
+        if (pFile) std::fclose(pFile);
+        state.SkipWithError("cannot write the generated file");
+        return;
+    }
+    std::fclose(pFile);
+    for (auto _ : state) MAIN_CheckFile(szPath, FILE_KIND_PKG);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(szText.size()));
+    std::remove(szPath.c_str());
+}
+BENCHMARK(BM_CheckPackage)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Arg(80000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_NumberReader(benchmark::State& state) {
     const char* const aTexts[] = {"2.5n", "-3.30V", "1.5e-3", "NA", "250mOhm", "0.9p"};
@@ -216,7 +142,7 @@ BENCHMARK(BM_NumberReader);
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--write-input") == 0)
-        return WriteFile(argv[2], std::strtoul(argv[3], nullptr, 10)) ? 0 : 1;
+        return bench::WriteFile(argv[2], std::strtoul(argv[3], nullptr, 10)) ? 0 : 1;
     benchmark::Initialize(&argc, argv);
     std::fflush(stdout);
     if (!std::freopen("/dev/null", "w", stdout)) return 1;

@@ -28,7 +28,7 @@ while IFS= read -r -d '' file; do
   elif [ $status -ge 128 ]; then problem="crashed with status $status"
   elif grep -q 'assertion failed\.' "$out"; then problem="internal assertion"
   elif [ -s "$err" ]; then problem="wrote to standard error"
-  elif ! tail -n 1 "$out" | grep -qE '^(File (Passed|Failed)|ERROR .*Exiting\.)$'; then
+  elif ! tail -n 1 "$out" | grep -qE '^(File (Passed|Failed)(: .*)?|ERROR .*Exiting\.)$'; then
     problem="did not reach its summary"
   fi
   if [ -n "$problem" ]; then

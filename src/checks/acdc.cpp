@@ -88,7 +88,8 @@ void CheckMonotonic(PWL_ROWS curve, const char* pszName, const char* pszLabel, i
     MonotonicTracker current{eCorner == CORNER_MIN   ? "Minimum"
                              : eCorner == CORNER_MAX ? "Maximum"
                                                      : "Typical"};
-    for (const RNGP& row : curve) {
+    for (size_t i = 0; i < curve.size(); ++i) {
+        const RNGP row = curve[i];
         if (eCorner == CORNER_TYP && row.first.IsNumber() && voltage.Turns(row.first.dValue))
             MSG_Warning("%s %s %s data is non-monotonic", pszLabel, pszName, voltage.pszColumn);
         const RNG_ENTRY& entry = PWL_CornerEntry(row, eCorner);
@@ -136,7 +137,7 @@ void CheckFixture(const MDL& mdl, int eCorner, const WVFRM& wf, const Combined& 
     const size_t uiFirst = PWL_FirstPoint(rows, 0, eCorner);
     const std::optional<PWL_POINT> last = PWL_LastPoint(rows, eCorner);
     if (uiFirst >= rows.size() || !last) return;
-    const double dFirst = PWL_CornerEntry(rows[uiFirst], eCorner).dValue;
+    const double dFirst = PWL_PointOf(rows[uiFirst], eCorner)->dI;
     const double dLow = bRising ? dFirst : last->dI;
     const double dHigh = bRising ? last->dI : dFirst;
 
@@ -268,7 +269,7 @@ void CheckExtremeCurrents(const MDL& mdl) {
 
 bool CarriesCurrent(const CRV* pCrv) {
     if (!pCrv) return false;
-    for (const RNGP& row : pCrv->pRows.rows)
+    for (const RNGP row : pCrv->pRows.rows)
         for (int eCorner : kCorners)
             if (auto point = PWL_PointOf(row, eCorner); point && point->dI != 0.0) return true;
     return false;

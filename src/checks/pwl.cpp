@@ -54,7 +54,7 @@ class SumSource {
     SumSource(PWL_ROWS rows, bool bBackwards) : mRows(rows), mbBackwards(bBackwards) {}
 
     size_t Size() const { return mRows.size(); }
-    const RNGP& Row(size_t i) const { return mbBackwards ? mRows[mRows.size() - 1 - i] : mRows[i]; }
+    RNGP Row(size_t i) const { return mbBackwards ? mRows[mRows.size() - 1 - i] : mRows[i]; }
 
     // The first row from i on whose voltage is a number; Size() when none.
     size_t VoltageFrom(size_t i) const {
@@ -211,16 +211,12 @@ bool PWL_TooFewPoints(const CRV* pCrv, int eCorner) {
 }
 
 int PWL_Direction(PWL_ROWS rows) {
-    const RNGP* pFirst = nullptr;
-    for (const RNGP& row : rows) {
-        if (!row.first.IsNumber()) continue;
-        if (!pFirst) {
-            pFirst = &row;
-            continue;
-        }
-        if (row.first.dValue != pFirst->first.dValue)
-            return pFirst->first.dValue > row.first.dValue ? -1 : 1;
-        pFirst = &row;
+    std::optional<double> first;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const RNG_ENTRY voltage = rows[i].first;
+        if (!voltage.IsNumber()) continue;
+        if (first && voltage.dValue != *first) return *first > voltage.dValue ? -1 : 1;
+        first = voltage.dValue;
     }
     return 0;
 }
@@ -317,7 +313,7 @@ PWL_CURVE PWL_Sum(const PWL_ROWS* pA, const PWL_ROWS* pB, int eCorners) {
 }
 
 PWL_ROWS PWL_ZeroCurve() {
-    static const RNGP kZero[2] = {
+    static const PWL_CURVE kZero = {
         {{0.0, VALUE_NUMBER}, {0.0, VALUE_NUMBER}, {0.0, VALUE_NUMBER}, {0.0, VALUE_NUMBER}},
         {{1.0, VALUE_NUMBER}, {0.0, VALUE_NUMBER}, {0.0, VALUE_NUMBER}, {0.0, VALUE_NUMBER}},
     };

@@ -4,7 +4,6 @@
 // union of their voltages, moving the voltage axis, and the reference
 // voltages that move a model's tables to the pin.
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "cmn/rng.h"
@@ -12,10 +11,23 @@
 struct CRV;
 struct MDL;
 
-// Rows of a table in file order: a parsed table or a curve made here.
-using PWL_ROWS = std::span<const RNGP>;
 // A curve made by the arithmetic; the checks own and may move it.
 using PWL_CURVE = std::vector<RNGP>;
+
+// Rows of a table in file order, read by value: a parsed table or a curve
+// made here. Valid while the rows it views are left unchanged.
+class PWL_ROWS {
+   public:
+    PWL_ROWS(const PWL_CURVE& curve) : mpCurve(&curve) {}
+    PWL_ROWS(const RNGP_ROWS& rows) : mpParsed(&rows) {}
+    size_t size() const { return mpParsed ? mpParsed->size() : mpCurve->size(); }
+    bool empty() const { return size() == 0; }
+    RNGP operator[](size_t i) const { return mpParsed ? (*mpParsed)[i] : (*mpCurve)[i]; }
+
+   private:
+    const PWL_CURVE* mpCurve = nullptr;
+    const RNGP_ROWS* mpParsed = nullptr;
+};
 
 struct PWL_POINT {
     double dV = 0.0;  // voltage (or time, for a waveform)

@@ -1,5 +1,7 @@
 #include "cmn/rng.h"
 
+#include <algorithm>
+
 #include "main/msg.h"
 
 namespace {
@@ -90,14 +92,65 @@ int RNGP_Parse(std::string_view text, const char* pszTable, const char* pszFirst
     return 1;
 }
 
+RNGP RNGP_ROWS::operator[](size_t i) const {
+    const PACKED& packed = rows_[i];
+    RNGP row;
+    RNG_ENTRY* aEntries[4] = {&row.first, &row.typ, &row.min, &row.max};
+    for (unsigned k = 0; k < 4; ++k) {
+        aEntries[k]->dValue = packed.adValues[k];
+        aEntries[k]->eState = (packed.uStates >> (2 * k)) & 3;
+    }
+    return row;
+}
+
+void RNGP_ROWS::push_back(const RNGP& row) {
+    PACKED& packed = rows_.emplace_back();
+    const RNG_ENTRY* aEntries[4] = {&row.first, &row.typ, &row.min, &row.max};
+    packed.uStates = 0;
+    for (unsigned k = 0; k < 4; ++k) {
+        packed.adValues[k] = aEntries[k]->dValue;
+        packed.uStates |= static_cast<unsigned char>((aEntries[k]->eState & 3) << (2 * k));
+    }
+}
+
 unsigned RNGP_Append(RNGP_TABLE& table, const RNGP& row, bool bRepeatCheck) {
     // -0.0 and 0.0 are the same real.
     const double dKey = row.first.dValue == 0.0 ? 0.0 : row.first.dValue;
-    unsigned& uiEarlier = table.firstColumnCounts[dKey];
+    unsigned uiEarlier = 0;
+    if (table.rows.empty()) {
+        table.dLowestFirst = table.dHighestFirst = dKey;
+    } else if (!table.bIndexed && dKey > table.dHighestFirst) {
+        table.dHighestFirst = dKey;
+    } else if (!table.bIndexed && dKey < table.dLowestFirst) {
+        table.dLowestFirst = dKey;
+    } else {
+        if (!table.bIndexed) {
+            for (const RNGP& earlier : table.rows) {
+                const double dEarlier = earlier.first.dValue == 0.0 ? 0.0 : earlier.first.dValue;
+                ++table.firstColumnCounts[dEarlier];
+            }
+            table.bIndexed = true;
+        }
+        uiEarlier = table.firstColumnCounts[dKey];
+    }
+    if (table.bIndexed) ++table.firstColumnCounts[dKey];
     if (bRepeatCheck)
         for (unsigned i = 0; i < uiEarlier; ++i)
             MSG_WarningLine("Value %e repeated in the First Column", row.first.dValue);
-    ++uiEarlier;
     table.rows.push_back(row);
     return static_cast<unsigned>(table.rows.size());
+}
+
+void RNGP_Finish(RNGP_TABLE& table) {
+    if (table.bIndexed) {
+        // Without the index, the bounds must again hold every value.
+        for (const RNGP& row : table.rows) {
+            const double dFirst = row.first.dValue == 0.0 ? 0.0 : row.first.dValue;
+            table.dLowestFirst = std::min(table.dLowestFirst, dFirst);
+            table.dHighestFirst = std::max(table.dHighestFirst, dFirst);
+        }
+        table.firstColumnCounts = {};
+        table.bIndexed = false;
+    }
+    table.rows.shrink_to_fit();
 }

@@ -1,7 +1,6 @@
 #include "component/cmpnt.h"
 
 #include <memory>
-#include <unordered_map>
 
 #include "cmn/string.h"
 #include "main/msg.h"
@@ -177,21 +176,6 @@ void HandleData(CMPNT& cmpnt, std::string_view text) {
     }
 }
 
-// Each component against every component after it in the newest-first list,
-// one message per pair of equal names. A component meets exactly as many
-// partners as there are later components of its name, so counting the names
-// gives the same messages in the same order.
-void CheckDuplicateNames(const IBIS& ibis) {
-    std::unordered_map<std::string_view, unsigned> remaining;
-    for (const auto& pCmpnt : ibis.pComponents) ++remaining[pCmpnt->szName];
-    for (const auto& pCmpnt : NewestFirst(ibis.pComponents)) {
-        unsigned& uiLater = remaining[pCmpnt->szName];
-        --uiLater;
-        for (unsigned i = 0; i < uiLater; ++i)
-            MSG_Error("Component '%s' is duplicated within the .ibs file.", pCmpnt->szName.c_str());
-    }
-}
-
 }  // namespace
 
 void CMPNT_Reset() {
@@ -244,12 +228,16 @@ void CMPNT_EndKeyword(KEYWORD_ID eNext) {
         MSG_Error("Keyword 'Package' not defined for Component '%s'.", cmpnt.szName.c_str());
     else
         PKG_CheckComplete(cmpnt);
+    // The pin list is complete: give back what its growth reserved.
+    gState.gpCmpnt->pPins.shrink_to_fit();
     gState.gpCmpnt = nullptr;
     gState.gbManufacturerSeen = false;
 }
 
 void CMPNT_Check(IBIS& ibis, const MDL_INDEX& models, const MSEL_INDEX& selectors) {
-    CheckDuplicateNames(ibis);
+    IBIS_ForEachNamesake(ibis.pComponents, [](const CMPNT& cmpnt) {
+        MSG_Error("Component '%s' is duplicated within the .ibs file.", cmpnt.szName.c_str());
+    });
 
     // Pins may name models defined later in the file, so pins are matched
     // against models only after the last line has been read.

@@ -3,6 +3,8 @@
 #include "component/cmpnt.h"
 #include "main/msg.h"
 #include "model/mdl.h"
+#include "package/pkgmdl.h"
+#include "root/ibis.h"
 #include "selector/msel.h"
 
 namespace {
@@ -30,7 +32,25 @@ bool IsReservedPinModel(std::string_view szModel) {
 
 bool IsInDiffPinPair(const CMPNT&, const PIN&) { return false; }
 bool IsInPinMappings(const CMPNT&, const PIN&) { return true; }
-void CheckPackageModelPins(const CMPNT&) {}
+// Every pin of the component's package model must be a pin of the component.
+// The model is found once and its pins are looked up in the component's index.
+void CheckPackageModelPins(const CMPNT& cmpnt) {
+    if (cmpnt.szPackageModel.empty()) return;
+    const IBIS* pIbis = IBIS_Get();
+    if (!pIbis) {
+        MSG_Bug("%s:%d:Unable to get IBIS?", "pin", 501);
+        return;
+    }
+    const PKGMDL* pPkg = PKGMDL_Find(*pIbis, cmpnt.szPackageModel);
+    if (!pPkg || pPkg->ppszPinNumbers.empty()) return;
+    const PIN_INDEX pins = PIN_BuildIndex(cmpnt.pPins);
+    for (const std::string& szPin : pPkg->ppszPinNumbers)
+        if (!PIN_IsPresent(pins, szPin))
+            MSG_Error(
+                "Pin '%s' found in Package_Model '%s' Pin_Numbers list not found in Component '%s' "
+                "Pin list.",
+                szPin.c_str(), pPkg->szName.c_str(), cmpnt.szName.c_str());
+}
 
 void CheckModelReference(const CMPNT& cmpnt, const PIN& pin, const MDL_INDEX& models,
                          const MSEL_INDEX& selectors) {
@@ -137,12 +157,14 @@ void PIN_HandleLine(CMPNT& cmpnt, std::string_view text) {
     }
 
     double* aValues[] = {&pin.dRpin, &pin.dLpin, &pin.dCpin};
-    int* aStates[] = {&pin.eRpin, &pin.eLpin, &pin.eCpin};
+    signed char* aStates[] = {&pin.eRpin, &pin.eLpin, &pin.eCpin};
     for (unsigned v = VALUE_R; v <= VALUE_C; ++v) {
         const std::string_view* pItem = items.Get(3 + gState.gPinColumnOrder[v]);
         if (!pItem) continue;
         ++pin.uiColumns;
-        CMN_ParseValue(pItem, "Pin", kValueHeaders[v], *aValues[v], *aStates[v]);
+        int eState = VALUE_NONE;
+        CMN_ParseValue(pItem, "Pin", kValueHeaders[v], *aValues[v], eState);
+        *aStates[v] = static_cast<signed char>(eState);
     }
 
     if (pin.uiColumns != 3 && pin.uiColumns != 6)

@@ -13,17 +13,18 @@ struct MDL_INDEX;
 struct MSEL_INDEX;
 
 // One pin line. The keyword id PIN names the [Pin] keyword, so the record is PIN.
+// Components hold thousands of pins, so the small fields are kept small.
 struct PIN {
-    unsigned uiColumns = 0;  // columns found on the pin's line, at most 6
-    std::string szName;      // at most 5 characters
-    std::string szSignal;    // at most 20 characters before version 4, else 40
-    std::string szModel;     // a model, a model selector, or POWER, GND, NC, CIRCUITCALL
+    std::string szName;    // at most 5 characters
+    std::string szSignal;  // at most 20 characters before version 4, else 40
+    std::string szModel;   // a model, a model selector, or POWER, GND, NC, CIRCUITCALL
     double dRpin = 0.0;
-    int eRpin = VALUE_NONE;
     double dLpin = 0.0;
-    int eLpin = VALUE_NONE;
     double dCpin = 0.0;
-    int eCpin = VALUE_NONE;
+    unsigned char uiColumns = 0;  // columns found on the pin's line, at most 6
+    signed char eRpin = VALUE_NONE;
+    signed char eLpin = VALUE_NONE;
+    signed char eCpin = VALUE_NONE;
 };
 
 // A component opened: R_pin, L_pin, C_pin back in columns 4, 5, 6 and no

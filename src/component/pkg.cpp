@@ -5,6 +5,7 @@
 #include "cmn/string.h"
 #include "component/cmpnt.h"
 #include "main/msg.h"
+#include "package/pkgmdl.h"
 #include "root/ibis.h"
 
 namespace {
@@ -25,8 +26,10 @@ const SUBPARAMETER kSubparameters[] = {
     {"C_pkg", &PKG::pCpkg},
 };
 
-bool PackageModelDefined(const IBIS&, std::string_view) { return false; }
-bool SearchPackageDirectory(std::string_view) { return false; }
+bool PackageModelDefined(const IBIS& ibis, std::string_view szName) {
+    return PKGMDL_Find(ibis, szName) != nullptr;
+}
+bool SearchPackageDirectory(std::string_view szName) { return PKGMDL_SearchDirectory(szName) != 0; }
 
 }  // namespace
 

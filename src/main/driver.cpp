@@ -98,7 +98,7 @@ int MAIN_Run(int argc, char** argv) {
         return 3;
     }
     switch (iClass) {
-        case 1: return LEGACY_Check(argc, argv), 0;
+        case 1: return LEGACY_Run(argc, argv);
         case 2:
         case 3:
         case 4: MAIN_CheckFile(pszFile, eKind); return 0;

@@ -19,7 +19,8 @@ int CRV_Begin(std::string_view text, const char* pszTable, std::unique_ptr<CRV>&
 void CRV_AddRow(std::string_view text, CRV& crv, const char* pszTable);
 // The end-of-table checks, when the owner's table keyword ends. pszOwnerWord
 // is "Model" or "Submodel".
-void CRV_End(const char* pszOwnerName, int eModelType, KEYWORD_ID eKeyword, const CRV& crv,
+// The table is then complete, and what only reading needed is released.
+void CRV_End(const char* pszOwnerName, int eModelType, KEYWORD_ID eKeyword, CRV& crv,
              const char* pszTable, const char* pszOwnerWord);
 // A new file starts: no table is being read.
 void CRV_Reset();

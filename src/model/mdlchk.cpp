@@ -3,6 +3,7 @@
 #include "main/msg.h"
 #include "model/mdl.h"
 #include "root/ibis.h"
+#include "submodel/submdl.h"
 
 namespace {
 
@@ -207,6 +208,16 @@ void MDL_CheckModel(const MDL& mdl) {
     }
     CheckReferenceSupply(mdl);
     CheckTimingTestLoad(mdl);
+}
+
+void MDL_CheckSubmodelUse(const IBIS& ibis) {
+    std::unordered_set<std::string_view> used;
+    for (const auto& pMdl : ibis.pModels)
+        for (const ADDSUB& entry : pMdl->pAddSubmodels) used.insert(entry.szName);
+    for (const auto& pSubmdl : NewestFirst(ibis.pSubmodels))
+        if (!used.contains(pSubmdl->szName))
+            MSG_Warning("Submodel %s is not referenced by any model [Add Submodel] keyword",
+                        pSubmdl->szName.c_str());
 }
 
 void MDL_CheckAddSubmodels(const IBIS& ibis,

@@ -12,6 +12,8 @@ void MDL_CheckHeader(const MDL& mdl);
 // The whole model, when it closes.
 void MDL_CheckModel(const MDL& mdl);
 
+// After the file: every submodel must be named by some model's [Add Submodel].
+void MDL_CheckSubmodelUse(const IBIS& ibis);
 // After the file: every [Add Submodel] entry must name a submodel of the file.
 void MDL_CheckAddSubmodels(const IBIS& ibis,
                            const std::unordered_set<std::string_view>& submodelNames);

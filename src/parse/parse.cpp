@@ -281,3 +281,12 @@ int PARSE_ReadFile(std::string_view szPath, int eKind) {
     }
     return 1;
 }
+
+int PARSE_ReadNestedFile(std::string_view szPath, int eKind) {
+    ParseState saved = std::move(gState);
+    const int eSavedKind = geFileKind;
+    const int iRead = PARSE_ReadFile(szPath, eKind);
+    gState = std::move(saved);
+    geFileKind = eSavedKind;
+    return iRead;
+}

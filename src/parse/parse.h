@@ -134,6 +134,11 @@ extern int geFileKind;
 
 // Reads one file to its end: 1 when read, 0 when it could not be read at all.
 int PARSE_ReadFile(std::string_view szPath, int eKind);
+// Reads another file in the middle of the checks of this one (a .pkg file
+// that defines a package model, a file a board refers to), then gives back
+// this file's line number, name and kind, so that later messages carry them.
+// The version class stays as the other file left it.
+int PARSE_ReadNestedFile(std::string_view szPath, int eKind);
 unsigned long PARSE_GetLineNumber();
 // Name part of the file as opened, extension included.
 const std::string& PARSE_GetFileName();

@@ -5,8 +5,10 @@
 #include "component/cmpnt.h"
 #include "main/msg.h"
 #include "model/mdl.h"
+#include "package/pkgmdl.h"
 #include "root/hdr.h"
 #include "selector/msel.h"
+#include "submodel/submdl.h"
 
 namespace {
 
@@ -26,16 +28,18 @@ void HeaderInit() {
 void ComponentInit() { CMPNT_Init(); }
 void ModelInit() { MDL_Init(); }
 void ModelSelectorInit() { MSEL_Init(); }
+void SubmodelInit() { SUBMDL_Init(); }
 
 const MODULE_CALLS kHeader = {HDR_EndKeyword, HeaderInit, HDR_HandleLine, HDR_Reset};
 const MODULE_CALLS kComponent = {CMPNT_EndKeyword, ComponentInit, CMPNT_HandleLine, CMPNT_Reset};
 const MODULE_CALLS kExternalCircuit = {nullptr, nullptr, nullptr, nullptr};
 const MODULE_CALLS kModel = {MDL_EndKeyword, ModelInit, MDL_HandleLine, MDL_Reset};
-const MODULE_CALLS kPackageModel = {nullptr, nullptr, nullptr, nullptr};
+const MODULE_CALLS kPackageModel = {PKGMDL_EndKeyword, PKGMDL_Init, PKGMDL_HandleLine,
+                                    PKGMDL_Reset};
 const MODULE_CALLS kBoard = {nullptr, nullptr, nullptr, nullptr};
 const MODULE_CALLS kModelSelector = {MSEL_EndKeyword, ModelSelectorInit, MSEL_HandleLine,
                                      MSEL_Reset};
-const MODULE_CALLS kSubmodel = {nullptr, nullptr, nullptr, nullptr};
+const MODULE_CALLS kSubmodel = {SUBMDL_EndKeyword, SubmodelInit, SUBMDL_HandleLine, SUBMDL_Reset};
 const MODULE_CALLS kTestData = {nullptr, nullptr, nullptr, nullptr};
 const MODULE_CALLS kTestLoad = {nullptr, nullptr, nullptr, nullptr};
 

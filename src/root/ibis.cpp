@@ -9,9 +9,11 @@
 #include "main/msg.h"
 #include "model/mdl.h"
 #include "model/mdlchk.h"
+#include "package/pkgmdl.h"
 #include "parse/parse.h"
 #include "root/hdr.h"
 #include "selector/msel.h"
+#include "submodel/submdl.h"
 
 namespace {
 // The root stack: the last root is current. A board description check pushes
@@ -44,9 +46,16 @@ void IBIS_AddComponent(IBIS& ibis, std::unique_ptr<CMPNT> pCmpnt) {
 void IBIS_AddModel(IBIS& ibis, std::unique_ptr<MDL> pMdl) {
     ibis.pModels.push_back(std::move(pMdl));
 }
+void IBIS_AddPackageModel(IBIS& ibis, std::unique_ptr<PKGMDL> pPkgMdl) {
+    ibis.pPackageModels.push_back(std::move(pPkgMdl));
+}
 
 void IBIS_AddModelSelector(IBIS& ibis, std::unique_ptr<MSEL> pMsel) {
     ibis.pModelSelectors.push_back(std::move(pMsel));
+}
+
+void IBIS_AddSubmodel(IBIS& ibis, std::unique_ptr<SUBMDL> pSubmdl) {
+    ibis.pSubmodels.push_back(std::move(pSubmdl));
 }
 
 void MAIN_CheckFile(std::string_view szPath, int eKind) {
@@ -86,9 +95,10 @@ void MAIN_CheckIbsFile() {
         CMPNT_Check(*pIbis, models, selectors);
     } else
         MSG_Error("Required keyword 'Component' not found.");
+    if (!pIbis->pPackageModels.empty()) PKGMDL_CheckDuplicates(*pIbis);
 
-    // No submodel is defined yet, so every [Add Submodel] entry is reported.
-    MDL_CheckAddSubmodels(*pIbis, {});
+    if (!pIbis->pSubmodels.empty()) MDL_CheckSubmodelUse(*pIbis);
+    MDL_CheckAddSubmodels(*pIbis, SUBMDL_BuildNameSet(*pIbis));
     if (!pIbis->pModels.empty()) MDL_CheckUnreferenced(*pIbis);
 }
 

@@ -2,12 +2,16 @@
 // The IBIS root: everything a parsed file declares, and the run of one file.
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct HDR;
 struct CMPNT;
 struct MDL;
 struct MSEL;
+struct PKGMDL;
+struct PKGMDL_LOOKUP;
+struct SUBMDL;
 
 // Lists keep their records in file order; walks that the checks make go
 // newest first, through NewestFirst().
@@ -20,19 +24,40 @@ struct IBIS {
     std::vector<std::unique_ptr<HDR>> pHeaders;
     std::vector<std::unique_ptr<CMPNT>> pComponents;
     std::vector<std::unique_ptr<MDL>> pModels;
+    std::vector<std::unique_ptr<SUBMDL>> pSubmodels;
     std::vector<std::unique_ptr<MSEL>> pModelSelectors;
+    std::vector<std::unique_ptr<PKGMDL>> pPackageModels;
+    // Package models by name and the .pkg files searched, kept by the package
+    // model reader.
+    std::unique_ptr<PKGMDL_LOOKUP> pPackageModelLookup;
+};
+
+// A plain pair of reverse iterators: clang 14 cannot use the standard
+// library's range views.
+template <typename It>
+struct REVERSED_RANGE {
+    It itBegin, itEnd;
+    It begin() const { return itBegin; }
+    It end() const { return itEnd; }
 };
 
 template <typename T>
-struct NEWEST_FIRST {
-    const std::vector<std::unique_ptr<T>>& list;
-    auto begin() const { return list.rbegin(); }
-    auto end() const { return list.rend(); }
-};
+auto NewestFirst(const std::vector<std::unique_ptr<T>>& list) {
+    return REVERSED_RANGE<decltype(list.rbegin())>{list.rbegin(), list.rend()};
+}
 
-template <typename T>
-NEWEST_FIRST<T> NewestFirst(const std::vector<std::unique_ptr<T>>& list) {
-    return {list};
+// Each record against every record after it in the newest-first walk: report
+// is called once for each later record of the same name (exact case), so each
+// equal pair is reported once. The names are counted, not compared pairwise.
+template <typename T, typename F>
+void IBIS_ForEachNamesake(const std::vector<std::unique_ptr<T>>& list, F report) {
+    std::unordered_map<std::string_view, unsigned> remaining;
+    for (const auto& pRecord : list) ++remaining[pRecord->szName];
+    for (const auto& pRecord : NewestFirst(list)) {
+        unsigned& uiLater = remaining[pRecord->szName];
+        --uiLater;
+        for (unsigned i = 0; i < uiLater; ++i) report(*pRecord);
+    }
 }
 
 // Creates a root and makes it current (the one below waits on the stack).
@@ -46,6 +71,8 @@ void IBIS_AddHeader(IBIS& ibis, std::unique_ptr<HDR> pHdr);
 void IBIS_AddComponent(IBIS& ibis, std::unique_ptr<CMPNT> pCmpnt);
 void IBIS_AddModel(IBIS& ibis, std::unique_ptr<MDL> pMdl);
 void IBIS_AddModelSelector(IBIS& ibis, std::unique_ptr<MSEL> pMsel);
+void IBIS_AddPackageModel(IBIS& ibis, std::unique_ptr<PKGMDL> pPkgMdl);
+void IBIS_AddSubmodel(IBIS& ibis, std::unique_ptr<SUBMDL> pSubmdl);
 
 // The main run of one file: parse, post-parse checks, summary.
 void MAIN_CheckFile(std::string_view szPath, int eKind);

@@ -7,6 +7,7 @@
 #include "cmn/cmn.h"
 #include "parse/parse.h"
 #include "parse/route.h"
+#include "root/ibis.h"
 
 namespace {
 
@@ -206,6 +207,8 @@ TEST(Router, KeywordsRefusedByFileKind) {
         {PARSE_RouteV4, FILE_KIND_IBS, "[Begin Board Description] b1", "'.ibs'"},
         {PARSE_RouteV4, FILE_KIND_PKG, "[Begin Board Description] b1", "'.pkg'"},
     };
+    // An accepted [Define Package Model] starts a record in the current root.
+    IBIS* pIbis = IBIS_Create();
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.pszLine) + " in kind " + std::to_string(c.eKind));
         geFileKind = c.eKind;
@@ -216,6 +219,8 @@ TEST(Router, KeywordsRefusedByFileKind) {
                          : "";
         EXPECT_EQ(Printed([&] { c.pfnRoute(c.eKind, LINE_KEYWORD, c.pszLine); }), szExpected);
     }
+    PARSE_ResetModules();
+    IBIS_Destroy(pIbis);
     geFileKind = FILE_KIND_IBS;
     PARSE_SetKeyword(KEYWORD_ID::NOT_KEY);
 }

@@ -188,3 +188,33 @@ TEST(RngpAppend, NoRepeatCheckIsSilentAndZeroSignsMatch) {
 }
 
 }  // namespace
+
+// The index is built only once a value falls inside the range already seen;
+// the warnings must be those of comparing every earlier row, whatever the
+// order of the values.
+TEST(RngpAppend, RepeatCountsMatchPairwiseWalkOnRandomTables) {
+    unsigned long long ulSeed = 7;
+    const auto Next = [&ulSeed] {
+        ulSeed = ulSeed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<unsigned>(ulSeed >> 33);
+    };
+    for (int iRound = 0; iRound < 300; ++iRound) {
+        RNGP_TABLE table;
+        std::vector<double> values;
+        const unsigned uiRows = Next() % 30;
+        const bool bSorted = Next() % 2 == 0;
+        unsigned long ulExpected = 0;
+        const Output out = Capture([&] {
+            for (unsigned r = 0; r < uiRows; ++r) {
+                double dValue = bSorted ? r * 0.5 : static_cast<double>(Next() % 6) - 3;
+                if (Next() % 7 == 0) dValue = -0.0;
+                for (double dEarlier : values) ulExpected += dEarlier == dValue;
+                values.push_back(dValue);
+                RNGP_Append(table, Row(dValue), true);
+                if (r == uiRows / 2 && Next() % 2) RNGP_Finish(table);
+            }
+        });
+        EXPECT_EQ(out.ulWarnings, ulExpected) << "round " << iRound;
+        EXPECT_EQ(table.rows.size(), uiRows);
+    }
+}
