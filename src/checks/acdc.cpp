@@ -1,10 +1,13 @@
 #include "checks/acdc.h"
 
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 
 #include "main/msg.h"
 #include "model/mdl.h"
 #include "root/ibis.h"
+#include "submodel/submdl.h"
 
 namespace {
 
@@ -22,6 +25,11 @@ constexpr double kClampProbeVoltage = -1.5;
 constexpr double kExtremeCurrent = 10.0;
 
 constexpr int kCorners[] = {CORNER_TYP, CORNER_MIN, CORNER_MAX};
+
+// [Add Submodel] modes as the model reader stores them.
+constexpr int kModeDriving = 0;
+constexpr int kModeNonDriving = 1;
+constexpr int kModeAll = 2;
 
 bool IsEcl(int eType) {
     return eType == MODEL_TYPE_INPUT_ECL || eType == MODEL_TYPE_OUTPUT_ECL ||
@@ -46,6 +54,21 @@ PWL_CURVE Resampled(const CRV* pCrv, int eCorner) {
     if (!pCrv) return PWL_Sum(nullptr, &zero, eCorner);
     const PWL_ROWS rows = RowsOf(*pCrv);
     return PWL_Sum(&rows, &zero, eCorner);
+}
+
+// The clamp tables moved to the pin voltage: the GND clamp is measured up
+// from its rail, the POWER clamp down from its own.
+PWL_CURVE GndClampAtPin(const CRV* pCrv, const PWL_REFS& refs, int eCorner) {
+    PWL_CURVE gc = Resampled(pCrv, eCorner);
+    PWL_ShiftVoltages(gc, refs.dGndClamp);
+    return gc;
+}
+
+PWL_CURVE PowerClampAtPin(const CRV* pCrv, const PWL_REFS& refs, int eCorner) {
+    PWL_CURVE pc = Resampled(pCrv, eCorner);
+    PWL_NegateVoltages(pc);
+    PWL_ShiftVoltages(pc, refs.dPowerClamp);
+    return pc;
 }
 
 PWL_CURVE SumOf(const PWL_CURVE& a, const PWL_CURVE& b, int eCorner) {
@@ -221,15 +244,12 @@ void CheckCombined(const MDL& mdl, int eCorner) {
     // POWER clamp tables are measured downwards from their rail.
     PWL_CURVE pd = Resampled(mdl.pPulldown.get(), eCorner);
     PWL_CURVE pu = Resampled(mdl.pPullup.get(), eCorner);
-    PWL_CURVE gc = Resampled(mdl.pGndClamp.get(), eCorner);
-    PWL_CURVE pc = Resampled(mdl.pPowerClamp.get(), eCorner);
+    const PWL_CURVE gc = GndClampAtPin(mdl.pGndClamp.get(), refs, eCorner);
+    const PWL_CURVE pc = PowerClampAtPin(mdl.pPowerClamp.get(), refs, eCorner);
     if (IsEcl(mdl.eModelType)) PWL_NegateVoltages(pd);
     PWL_ShiftVoltages(pd, refs.dPulldown);
     PWL_NegateVoltages(pu);
     PWL_ShiftVoltages(pu, refs.dPullup);
-    PWL_NegateVoltages(pc);
-    PWL_ShiftVoltages(pc, refs.dPowerClamp);
-    PWL_ShiftVoltages(gc, refs.dGndClamp);
 
     const PWL_CURVE clamps = SumOf(pc, gc, eCorner);
     const PWL_CURVE pulldown = SumOf(clamps, pd, eCorner);
@@ -282,6 +302,83 @@ void CheckOpenCurrents(const MDL& mdl) {
     if (IsOpenSource(mdl.eModelType) && CarriesCurrent(mdl.pPulldown.get()))
         MSG_Error("Model '%s': Currents <> 0.0mA in 'Pulldown' for Open_source device",
                   mdl.szName.c_str());
+}
+
+// Submodels by name; of two with one name, the one defined last.
+using SUBMDL_BY_NAME = std::unordered_map<std::string_view, const SUBMDL*>;
+
+SUBMDL_BY_NAME IndexSubmodels(const IBIS& ibis) {
+    SUBMDL_BY_NAME index;
+    for (const auto& pSubmdl : NewestFirst(ibis.pSubmodels))
+        index.emplace(pSubmdl->szName, pSubmdl.get());
+    return index;
+}
+
+// Types whose pin is a receiver some of the time, and types that drive it.
+bool HasNonDrivingMode(int eType) {
+    switch (eType) {
+        case MODEL_TYPE_INPUT:
+        case MODEL_TYPE_IO:
+        case MODEL_TYPE_IO_OPEN_DRAIN:
+        case MODEL_TYPE_IO_OPEN_SINK:
+        case MODEL_TYPE_IO_OPEN_SOURCE:
+        case MODEL_TYPE_INPUT_ECL:
+        case MODEL_TYPE_IO_ECL:
+        case MODEL_TYPE_TERMINATOR: return true;
+        default: return false;
+    }
+}
+
+bool HasDrivingMode(int eType) {
+    switch (eType) {
+        case MODEL_TYPE_OUTPUT:
+        case MODEL_TYPE_IO:
+        case MODEL_TYPE_3_STATE:
+        case MODEL_TYPE_OPEN_DRAIN:
+        case MODEL_TYPE_IO_OPEN_DRAIN:
+        case MODEL_TYPE_OPEN_SINK:
+        case MODEL_TYPE_IO_OPEN_SINK:
+        case MODEL_TYPE_OPEN_SOURCE:
+        case MODEL_TYPE_IO_OPEN_SOURCE:
+        case MODEL_TYPE_OUTPUT_ECL:
+        case MODEL_TYPE_IO_ECL:
+        case MODEL_TYPE_3_STATE_ECL: return true;
+        default: return false;
+    }
+}
+
+// The model's clamps plus the clamps of the dynamic-clamp submodels it
+// attaches in one mode (an entry of mode All counts in both), all at the pin
+// with the model's references.
+void CheckClampsInMode(const MDL& mdl, const SUBMDL_BY_NAME& submodels, const PWL_CURVE& gc,
+                       const PWL_CURVE& pc, const PWL_REFS& refs, int eMode, const char* pszLabel,
+                       int eCorner) {
+    PWL_CURVE curve = SumOf(gc, pc, eCorner);
+    for (const ADDSUB& entry : mdl.pAddSubmodels) {
+        if (entry.eMode != eMode && entry.eMode != kModeAll) continue;
+        const auto it = submodels.find(entry.szName);
+        if (it == submodels.end() || it->second->eSubmodelType != SUBMODEL_TYPE_DYNAMIC_CLAMP)
+            continue;
+        const SUBMDL& submdl = *it->second;
+        curve = SumOf(curve, GndClampAtPin(submdl.pGndClamp.get(), refs, eCorner), eCorner);
+        curve = SumOf(curve, PowerClampAtPin(submdl.pPowerClamp.get(), refs, eCorner), eCorner);
+    }
+    CheckMonotonic(curve, mdl.szName.c_str(), pszLabel, eCorner);
+}
+
+void CheckSubmodelClamps(const MDL& mdl, const SUBMDL_BY_NAME& submodels, int eCorner) {
+    if (mdl.pGndClamp && mdl.pPowerClamp && PWL_TooFewPoints(mdl.pGndClamp.get(), eCorner) &&
+        PWL_TooFewPoints(mdl.pPowerClamp.get(), eCorner))
+        return;
+    const PWL_REFS refs = PWL_ReferenceVoltages(mdl, eCorner);
+    const PWL_CURVE gc = GndClampAtPin(mdl.pGndClamp.get(), refs, eCorner);
+    const PWL_CURVE pc = PowerClampAtPin(mdl.pPowerClamp.get(), refs, eCorner);
+    if (HasNonDrivingMode(mdl.eModelType))
+        CheckClampsInMode(mdl, submodels, gc, pc, refs, kModeNonDriving,
+                          "Combined Clamp in Non Driving Mode for Model", eCorner);
+    if (HasDrivingMode(mdl.eModelType))
+        CheckClampsInMode(mdl, submodels, gc, pc, refs, kModeDriving,
+                          "Combined Clamp in Driving Mode for Model", eCorner);
 }
 
 }  // namespace
@@ -345,4 +442,9 @@ void ACDC_CheckModels(const IBIS& ibis) {
     for (const auto& pMdl : NewestFirst(ibis.pModels)) ACDC_CheckModel(*pMdl);
 }
 
-void ACDC_CheckSubmodelClamps(const IBIS& /*ibis*/) {}
+void ACDC_CheckSubmodelClamps(const IBIS& ibis) {
+    const SUBMDL_BY_NAME submodels = IndexSubmodels(ibis);
+    for (int eCorner : kCorners)
+        for (const auto& pMdl : NewestFirst(ibis.pModels))
+            if (!pMdl->pAddSubmodels.empty()) CheckSubmodelClamps(*pMdl, submodels, eCorner);
+}

@@ -15,8 +15,8 @@ struct MDL;
 void ACDC_CheckModels(const IBIS& ibis);
 void ACDC_CheckModel(const MDL& mdl);
 
-// The combined clamp curves of models that attach dynamic-clamp submodels,
-// in driving and non-driving mode; not yet built.
+// The combined clamp curves of models with [Add Submodel] entries, with the
+// clamps of their dynamic-clamp submodels, in non-driving and driving mode.
 void ACDC_CheckSubmodelClamps(const IBIS& ibis);
 
 // The voltage at which the curve meets the load line of a resistor dR to the

@@ -5,6 +5,7 @@
 #include "main/msg.h"
 #include "model/mdl.h"
 #include "root/ibis.h"
+#include "submodel/submdl.h"
 
 namespace {
 
@@ -187,4 +188,11 @@ void RANGE_CheckModels(const IBIS& ibis) {
     }
 }
 
-void RANGE_CheckSubmodels(const IBIS& /*ibis*/) {}
+void RANGE_CheckSubmodels(const IBIS& ibis) {
+    for (const auto& pSubmdl : NewestFirst(ibis.pSubmodels)) {
+        if (!pSubmdl->pRamp) continue;
+        const char* pszName = pSubmdl->szName.c_str();
+        RANGE_CheckRamp(pSubmdl->pRamp->pDvDtR.get(), "Rising", pszName, "Sub Model");
+        RANGE_CheckRamp(pSubmdl->pRamp->pDvDtF.get(), "Falling", pszName, "Sub Model");
+    }
+}

@@ -11,7 +11,7 @@ struct RAMPRATIO;
 void RANGE_CheckComponents(const IBIS& ibis);
 // Each model's C_comp family, ramp and drive tables, newest first.
 void RANGE_CheckModels(const IBIS& ibis);
-// The ramps of submodels; not yet built.
+// The ramps of submodels, newest first.
 void RANGE_CheckSubmodels(const IBIS& ibis);
 
 // One edge of a ramp: a dt above a millisecond, per corner. pszOwnerWord is

@@ -97,7 +97,11 @@ void MAIN_CheckIbsFile() {
         MSG_Error("Required keyword 'Component' not found.");
     if (!pIbis->pPackageModels.empty()) PKGMDL_CheckDuplicates(*pIbis);
 
-    if (!pIbis->pSubmodels.empty()) MDL_CheckSubmodelUse(*pIbis);
+    if (!pIbis->pSubmodels.empty()) {
+        MDL_CheckSubmodelUse(*pIbis);
+        RANGE_CheckSubmodels(*pIbis);
+        ACDC_CheckSubmodelClamps(*pIbis);
+    }
     MDL_CheckAddSubmodels(*pIbis, SUBMDL_BuildNameSet(*pIbis));
     if (!pIbis->pModels.empty()) MDL_CheckUnreferenced(*pIbis);
 }
