@@ -316,17 +316,7 @@ SUBMDL_BY_NAME IndexSubmodels(const IBIS& ibis) {
 
 // Types whose pin is a receiver some of the time, and types that drive it.
 bool HasNonDrivingMode(int eType) {
-    switch (eType) {
-        case MODEL_TYPE_INPUT:
-        case MODEL_TYPE_IO:
-        case MODEL_TYPE_IO_OPEN_DRAIN:
-        case MODEL_TYPE_IO_OPEN_SINK:
-        case MODEL_TYPE_IO_OPEN_SOURCE:
-        case MODEL_TYPE_INPUT_ECL:
-        case MODEL_TYPE_IO_ECL:
-        case MODEL_TYPE_TERMINATOR: return true;
-        default: return false;
-    }
+    return MDL_IsThresholdType(eType) || eType == MODEL_TYPE_TERMINATOR;
 }
 
 bool HasDrivingMode(int eType) {
