@@ -226,6 +226,19 @@ TEST(Pwl, SumOfUnsortedAndRepeatedVoltagesMatchesThePlainWalk) {
     }
 }
 
+// Voltages that overflowed to infinity, or became NaN when moved by an
+// infinite reference, give no crash and no NaN current.
+TEST(Pwl, InfiniteAndNanVoltagesStayFinite) {
+    PWL_CURVE t = Typ({{-INFINITY, 0}, {0, 1}, {INFINITY, 2}, {1, 3}});
+    const PWL_ROWS zero = PWL_ZeroCurve();
+    for (int round = 0; round < 2; ++round) {
+        const PWL_ROWS rows(t);
+        for (const RNGP& row : PWL_Sum(&rows, &zero, CORNER_TYP))
+            EXPECT_TRUE(!row.typ.IsNumber() || std::isfinite(row.typ.dValue));
+        PWL_ShiftVoltages(t, INFINITY);  // -inf + inf is NaN
+    }
+}
+
 TEST(Pwl, ReferenceVoltagesTakeTypicalThenCorner) {
     MDL mdl;
     mdl.eModelType = MODEL_TYPE_OUTPUT;
@@ -275,6 +288,10 @@ TEST(Acdc, LoadLinePoint) {
         // An S-shaped curve crosses three times: the one nearest the target.
         {"nearest low", Typ({{0, 0}, {1, 0.08}, {2, -0.04}, {3, 0.1}}), 3.0, 50.0, 0.0, 0.6},
         {"nearest high", Typ({{0, 0}, {1, 0.08}, {2, -0.04}, {3, 0.1}}), 3.0, 50.0, 3.0, 2.375},
+        // A left-extension crossing gives way to one on a later segment,
+        // even when it lies nearer the target.
+        {"extension gives way", Typ({{1, 0}, {2, 0.1}, {3, -0.1}}), 0.0, 50.0, 0.0,
+         2.7777777777777777},
         // Falling first segment, a parallel segment, too few points: none.
         {"falling start", Typ({{1, 0}, {0, 0.1}}), 3.0, 50.0, 0.0, std::nullopt},
         {"parallel", Typ({{0, 4}, {1, 2}}), 0.0, 0.5, 0.0, std::nullopt},
