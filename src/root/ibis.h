@@ -1,7 +1,6 @@
 #pragma once
 // The IBIS root: everything a parsed file declares, and the run of one file.
 #include <memory>
-#include <ranges>
 #include <string_view>
 #include <vector>
 
@@ -24,9 +23,16 @@ struct IBIS {
     std::vector<std::unique_ptr<MSEL>> pModelSelectors;
 };
 
+// A plain reverse range over the list's own iterators.
 template <typename T>
-auto NewestFirst(const std::vector<std::unique_ptr<T>>& list) {
-    return list | std::views::reverse;
+struct NEWEST_FIRST {
+    const std::vector<std::unique_ptr<T>>& list;
+    auto begin() const { return list.rbegin(); }
+    auto end() const { return list.rend(); }
+};
+template <typename T>
+NEWEST_FIRST<T> NewestFirst(const std::vector<std::unique_ptr<T>>& list) {
+    return {list};
 }
 
 // Creates a root and makes it current (the one below waits on the stack).
