@@ -1,5 +1,7 @@
 #include "component/pin.h"
 
+#include <unordered_set>
+
 #include "component/cmpnt.h"
 #include "main/msg.h"
 #include "model/mdl.h"
