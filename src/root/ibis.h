@@ -1,7 +1,6 @@
 #pragma once
 // The IBIS root: everything a parsed file declares, and the run of one file.
 #include <memory>
-#include <ranges>
 #include <string_view>
 #include <vector>
 
@@ -22,9 +21,18 @@ struct IBIS {
     std::vector<std::unique_ptr<MDL>> pModels;
 };
 
+// A range over a list from its last record to its first.
 template <typename T>
-auto NewestFirst(const std::vector<std::unique_ptr<T>>& list) {
-    return list | std::views::reverse;
+struct NEWEST_FIRST {
+    using List = std::vector<std::unique_ptr<T>>;
+    const List& list;
+    typename List::const_reverse_iterator begin() const { return list.rbegin(); }
+    typename List::const_reverse_iterator end() const { return list.rend(); }
+};
+
+template <typename T>
+NEWEST_FIRST<T> NewestFirst(const std::vector<std::unique_ptr<T>>& list) {
+    return {list};
 }
 
 // Creates a root and makes it current (the one below waits on the stack).
