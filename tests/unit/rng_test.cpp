@@ -201,14 +201,12 @@ TEST(RngpAppend, MillionRowsAndInfiniteValues) {
     EXPECT_EQ(table.rows.size(), kRows);
 
     RNGP_TABLE extremes;
-    RNGP huge, larger;
-    Capture([&] {
-        RNGP_Parse("1e309 1 1 1", "Pulldown", "Voltage", huge);
-        RNGP_Parse("1e999999 1 1 1", "Pulldown", "Voltage", larger);
-    });
     const Output repeat = Capture([&] {
-        RNGP_Append(extremes, huge, true);
-        RNGP_Append(extremes, larger, true);
+        for (const char* pszRow : {"1e309 1 1 1", "1e999999 1 1 1"}) {
+            RNGP row;
+            RNGP_Parse(pszRow, "Pulldown", "Voltage", row);
+            RNGP_Append(extremes, row, true);
+        }
     });
     EXPECT_EQ(repeat.Count("Value inf repeated in the First Column"), 1u);
 }
