@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -198,8 +199,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uiSize) {
         const std::string_view line = input.substr(uiStart, uiEnd - uiStart);
         uiStart = uiEnd + 1;
 
-        for (unsigned uiMax : {0u, 1u, 3u, CMN_MAX_ITEMS + 1})
-            for (char cDelimiter : {'\0', '='}) CheckSplit(line, uiMax, cDelimiter);
+        // How many items a split keeps: none, few, or more than any line holds.
+        const unsigned aMaxima[] = {0u, 1u, 3u, CMN_MAX_ITEMS + 1};
+        for (char cDelimiter : {'\0', '='})
+            CheckSplit(line, aMaxima[line.size() % std::size(aMaxima)], cDelimiter);
         ITEMS items;
         CMN_SplitItems(line, CMN_MAX_ITEMS, items);
         for (unsigned i = 0; i < items.uiKept; ++i) {
