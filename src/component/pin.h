@@ -34,6 +34,13 @@ void PIN_Reset();
 void PIN_HandleHeader(CMPNT& cmpnt, std::string_view arg);
 // One pin line.
 void PIN_HandleLine(CMPNT& cmpnt, std::string_view text);
+// The start of a table's column header line, shared by [Pin], [Pin Mapping]
+// and [Diff Pin]: a second header in one component is refused, a header
+// without items reported. Otherwise uiColumns counts the keyword and up to
+// uiMaxItems items of arg, which are split into items, and the result is true.
+bool PIN_SplitColumnHeaders(std::string_view arg, const char* pszKeyword,
+                            const char* pszHeaderLabel, unsigned uiMaxItems, unsigned& uiColumns,
+                            ITEMS& items);
 // After parsing: model references of every pin of a component that has pins.
 void PIN_Check(const CMPNT& cmpnt, const MDL_INDEX& models, const MSEL_INDEX& selectors);
 

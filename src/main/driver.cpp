@@ -60,7 +60,6 @@ void MAIN_PrintUsage(char* pszProgram) {
 }
 
 int MAIN_Run(int argc, char** argv) {
-    MSG_InitOutput();
     MSG_Print("%s %s\n", BUFLINT, kVersion);
     argc = TakeCautionOption(argc, argv);
     // The usage names whatever stands first once the caution option is gone;
