@@ -16,6 +16,7 @@ enum POSITION {
     POS_ILLEGAL_KEYWORD = 2,
 };
 
+// A Test_load reference may be one character longer than a test load name.
 constexpr size_t kTestLoadLimit = 110;
 
 // The golden waveform keywords, with the slot each fills and the name its

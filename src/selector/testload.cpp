@@ -17,7 +17,7 @@ enum POSITION {
     POS_SKIP_KEYWORD = 3,
 };
 
-// Test record names and Test_load keep their own limits, whatever the version.
+// Test data and test load names have one limit, whatever the version.
 constexpr size_t kNameLimit = 109;
 
 // Everything the test load reader remembers between lines, in one place.
