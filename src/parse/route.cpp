@@ -8,6 +8,8 @@
 #include "package/pkgmdl.h"
 #include "root/hdr.h"
 #include "selector/msel.h"
+#include "selector/testdata.h"
+#include "selector/testload.h"
 #include "submodel/submdl.h"
 
 namespace {
@@ -40,8 +42,10 @@ const MODULE_CALLS kBoard = {nullptr, nullptr, nullptr, nullptr};
 const MODULE_CALLS kModelSelector = {MSEL_EndKeyword, ModelSelectorInit, MSEL_HandleLine,
                                      MSEL_Reset};
 const MODULE_CALLS kSubmodel = {SUBMDL_EndKeyword, SubmodelInit, SUBMDL_HandleLine, SUBMDL_Reset};
-const MODULE_CALLS kTestData = {nullptr, nullptr, nullptr, nullptr};
-const MODULE_CALLS kTestLoad = {nullptr, nullptr, nullptr, nullptr};
+const MODULE_CALLS kTestData = {TESTDATA_EndKeyword, TESTDATA_Init, TESTDATA_HandleLine,
+                                TESTDATA_Reset};
+const MODULE_CALLS kTestLoad = {TESTLOAD_EndKeyword, TESTLOAD_Init, TESTLOAD_HandleLine,
+                                TESTLOAD_Reset};
 
 // File kinds a keyword's lines may appear in, as bits.
 constexpr unsigned IBS = 1u << FILE_KIND_IBS;

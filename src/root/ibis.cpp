@@ -13,6 +13,8 @@
 #include "parse/parse.h"
 #include "root/hdr.h"
 #include "selector/msel.h"
+#include "selector/testdata.h"
+#include "selector/testload.h"
 #include "submodel/submdl.h"
 
 namespace {
@@ -58,6 +60,14 @@ void IBIS_AddSubmodel(IBIS& ibis, std::unique_ptr<SUBMDL> pSubmdl) {
     ibis.pSubmodels.push_back(std::move(pSubmdl));
 }
 
+void IBIS_AddTestData(IBIS& ibis, std::unique_ptr<TESTDATA> pTestData) {
+    ibis.pTestData.push_back(std::move(pTestData));
+}
+
+void IBIS_AddTestLoad(IBIS& ibis, std::unique_ptr<TESTLOAD> pTestLoad) {
+    ibis.pTestLoads.push_back(std::move(pTestLoad));
+}
+
 void MAIN_CheckFile(std::string_view szPath, int eKind) {
     if (!IBIS_Create()) {
         MSG_Error("Unable to create IBIS.");
@@ -99,6 +109,8 @@ void MAIN_CheckIbsFile() {
     } else
         MSG_Error("Required keyword 'Component' not found.");
     if (!pIbis->pPackageModels.empty()) PKGMDL_CheckDuplicates(*pIbis);
+    if (!pIbis->pTestData.empty()) TESTDATA_Check(*pIbis, models);
+    if (!pIbis->pTestLoads.empty()) TESTLOAD_Check(*pIbis, models);
 
     if (!pIbis->pSubmodels.empty()) {
         MDL_CheckSubmodelUse(*pIbis);

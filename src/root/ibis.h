@@ -12,6 +12,8 @@ struct MSEL;
 struct PKGMDL;
 struct PKGMDL_LOOKUP;
 struct SUBMDL;
+struct TESTDATA;
+struct TESTLOAD;
 
 // Lists keep their records in file order; walks that the checks make go
 // newest first, through NewestFirst().
@@ -27,6 +29,8 @@ struct IBIS {
     std::vector<std::unique_ptr<SUBMDL>> pSubmodels;
     std::vector<std::unique_ptr<MSEL>> pModelSelectors;
     std::vector<std::unique_ptr<PKGMDL>> pPackageModels;
+    std::vector<std::unique_ptr<TESTDATA>> pTestData;
+    std::vector<std::unique_ptr<TESTLOAD>> pTestLoads;
     // Package models by name and the .pkg files searched, kept by the package
     // model reader.
     std::unique_ptr<PKGMDL_LOOKUP> pPackageModelLookup;
@@ -74,6 +78,8 @@ void IBIS_AddModel(IBIS& ibis, std::unique_ptr<MDL> pMdl);
 void IBIS_AddModelSelector(IBIS& ibis, std::unique_ptr<MSEL> pMsel);
 void IBIS_AddPackageModel(IBIS& ibis, std::unique_ptr<PKGMDL> pPkgMdl);
 void IBIS_AddSubmodel(IBIS& ibis, std::unique_ptr<SUBMDL> pSubmdl);
+void IBIS_AddTestData(IBIS& ibis, std::unique_ptr<TESTDATA> pTestData);
+void IBIS_AddTestLoad(IBIS& ibis, std::unique_ptr<TESTLOAD> pTestLoad);
 
 // The main run of one file: parse, post-parse checks, summary.
 void MAIN_CheckFile(std::string_view szPath, int eKind);
