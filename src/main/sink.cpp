@@ -1,0 +1,258 @@
+#include "main/sink.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "main/json.h"
+
+namespace {
+
+constexpr const char* kSarifSchema =
+    "https://docs.oasis-open.org/sarif/sarif/v2.1.0/errata01/os/schemas/sarif-schema-2.1.0.json";
+
+struct RULE {
+    std::string szId;
+    std::string szTemplate;
+};
+
+struct CHECKED_FILE {
+    std::string szPath;
+    std::string szStandard;
+};
+
+// Everything the machine-readable output keeps between findings: the counts
+// for the summary, and for SARIF the rules met so far, which are written after
+// the results so that results never wait.
+struct SinkState {
+    SINK_FORMAT eFormat = SINK_JSONL;
+    std::string szTool = "BUFLINT";
+    std::string szVersion;
+    unsigned long ulBugs = 0, ulErrors = 0, ulWarnings = 0, ulCautions = 0, ulNotes = 0;
+    int iVerdict = -1;  // -1 no summary printed, 0 passed, 1 failed
+    std::string szUsage;
+    std::vector<CHECKED_FILE> files;
+    std::unordered_set<std::string> filePaths;
+    std::vector<RULE> rules;
+    std::unordered_map<std::string, size_t> ruleIndex;
+    bool bFirstResult = true;
+    std::string szOut;  // the object being written; reused
+};
+SinkState gSink;
+
+void Write(const std::string& szOut) { std::fwrite(szOut.data(), 1, szOut.size(), stdout); }
+
+void Count(std::string_view szSeverity) {
+    SinkState& s = gSink;
+    if (szSeverity == "PROGRAM BUG") ++s.ulBugs;
+    if (szSeverity == "ERROR") ++s.ulErrors;
+    if (szSeverity == "WARNING") ++s.ulWarnings;
+    if (szSeverity == "CAUTION") ++s.ulCautions;
+    if (szSeverity == "NOTE") ++s.ulNotes;
+}
+
+// Program bugs and errors fail a file; warnings and cautions are worth a look;
+// notes only inform.
+const char* SarifLevel(std::string_view szSeverity) {
+    if (szSeverity == "PROGRAM BUG" || szSeverity == "ERROR") return "error";
+    if (szSeverity == "WARNING" || szSeverity == "CAUTION") return "warning";
+    return "note";
+}
+
+size_t RuleIndex(const std::string& szId, std::string_view szTemplate) {
+    SinkState& s = gSink;
+    const auto [it, bNew] = s.ruleIndex.try_emplace(szId, s.rules.size());
+    if (bNew) s.rules.push_back({szId, std::string(szTemplate)});
+    return it->second;
+}
+
+void AppendKey(std::string& szOut, const char* pszKey) {
+    szOut += '"';
+    szOut += pszKey;
+    szOut += "\":";
+}
+
+void AppendCounts(std::string& szOut) {
+    const SinkState& s = gSink;
+    const std::pair<const char*, unsigned long> counts[] = {
+        {"bugs", s.ulBugs},         {"errors", s.ulErrors}, {"warnings", s.ulWarnings},
+        {"cautions", s.ulCautions}, {"notes", s.ulNotes},
+    };
+    for (const auto& [pszKey, ulCount] : counts) {
+        AppendKey(szOut, pszKey);
+        JSON_AppendNumber(szOut, ulCount);
+        szOut += ',';
+    }
+    AppendKey(szOut, "verdict");
+    szOut += s.iVerdict < 0 ? "null" : (s.iVerdict ? "\"Failed\"" : "\"Passed\"");
+}
+
+// The items of a JSON array, separated.
+template <typename T, typename F>
+void AppendEach(std::string& szOut, const std::vector<T>& items, const char* pszSeparator,
+                F appendItem) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i) szOut += pszSeparator;
+        appendItem(items[i]);
+    }
+}
+
+void WriteJsonlFinding(const SINK_FINDING& f, const std::string& szRule) {
+    std::string& szOut = gSink.szOut;
+    szOut = "{\"kind\":\"finding\",\"severity\":";
+    JSON_AppendString(szOut, f.pszSeverity);
+    szOut += ",\"rule\":\"" + szRule + "\",\"file\":";
+    if (f.szFile.empty())
+        szOut += "null";
+    else
+        JSON_AppendString(szOut, f.szFile);
+    szOut += ",\"line\":";
+    if (f.bLine)
+        JSON_AppendNumber(szOut, f.ulLine);
+    else
+        szOut += "null";
+    szOut += ",\"message\":";
+    JSON_AppendString(szOut, f.szText);
+    szOut += "}\n";
+    Write(szOut);
+}
+
+void WriteSarifResult(const SINK_FINDING& f, const std::string& szRule) {
+    SinkState& s = gSink;
+    const size_t uiRule = RuleIndex(szRule, f.szFormat == "%s" ? f.szText : f.szFormat);
+    std::string& szOut = s.szOut;
+    szOut = s.bFirstResult ? "\n" : ",\n";
+    s.bFirstResult = false;
+    szOut += "{\"ruleId\":\"" + szRule + "\",\"ruleIndex\":";
+    JSON_AppendNumber(szOut, uiRule);
+    szOut += ",\"level\":\"";
+    szOut += SarifLevel(f.pszSeverity);
+    szOut += "\",\"message\":{\"text\":";
+    JSON_AppendString(szOut, f.szText);
+    szOut += '}';
+    if (!f.szFile.empty()) {
+        szOut += ",\"locations\":[{\"physicalLocation\":{\"artifactLocation\":{\"uri\":";
+        JSON_AppendUri(szOut, f.szFile);
+        szOut += '}';
+        // A line number of 0 is a message made before any line was read.
+        if (f.bLine && f.ulLine > 0) {
+            szOut += ",\"region\":{\"startLine\":";
+            JSON_AppendNumber(szOut, f.ulLine);
+            szOut += '}';
+        }
+        szOut += "}}]";
+    }
+    szOut += ",\"properties\":{\"severity\":";
+    JSON_AppendString(szOut, f.pszSeverity);
+    szOut += "}}";
+    Write(szOut);
+}
+
+void FinishJsonl(int iExitStatus) {
+    const SinkState& s = gSink;
+    std::string szOut;
+    if (!s.szUsage.empty()) {
+        szOut = "{\"kind\":\"usage\",\"text\":";
+        JSON_AppendString(szOut, s.szUsage);
+        szOut += "}\n";
+    }
+    szOut += "{\"kind\":\"summary\",\"tool\":";
+    JSON_AppendString(szOut, s.szTool);
+    szOut += ",\"version\":";
+    JSON_AppendString(szOut, s.szVersion);
+    szOut += ',';
+    AppendCounts(szOut);
+    szOut += ",\"exitStatus\":";
+    JSON_AppendNumber(szOut, static_cast<unsigned long>(iExitStatus));
+    szOut += ",\"files\":[";
+    AppendEach(szOut, s.files, ",", [&](const CHECKED_FILE& file) {
+        szOut += "{\"file\":";
+        JSON_AppendString(szOut, file.szPath);
+        szOut += ",\"checkedAs\":";
+        JSON_AppendString(szOut, file.szStandard);
+        szOut += '}';
+    });
+    szOut += "]}\n";
+    Write(szOut);
+}
+
+void FinishSarif(int iExitStatus) {
+    const SinkState& s = gSink;
+    std::string szOut = "\n],\n\"tool\":{\"driver\":{\"name\":";
+    JSON_AppendString(szOut, s.szTool);
+    szOut += ",\"version\":";
+    JSON_AppendString(szOut, s.szVersion);
+    szOut += ",\"rules\":[";
+    AppendEach(szOut, s.rules, ",", [&](const RULE& rule) {
+        szOut += "\n{\"id\":\"" + rule.szId + "\",\"shortDescription\":{\"text\":";
+        JSON_AppendString(szOut, rule.szTemplate);
+        szOut += "}}";
+    });
+    szOut += "]}},\n\"artifacts\":[";
+    AppendEach(szOut, s.files, ",", [&](const CHECKED_FILE& file) {
+        szOut += "\n{\"location\":{\"uri\":";
+        JSON_AppendUri(szOut, file.szPath);
+        szOut += "},\"properties\":{\"checkedAs\":";
+        JSON_AppendString(szOut, file.szStandard);
+        szOut += "}}";
+    });
+    szOut += "],\n\"invocations\":[{\"executionSuccessful\":";
+    szOut += iExitStatus == 0 ? "true" : "false";
+    szOut += ",\"exitCode\":";
+    JSON_AppendNumber(szOut, static_cast<unsigned long>(iExitStatus));
+    if (!s.szUsage.empty()) {
+        szOut += ",\"toolExecutionNotifications\":[{\"level\":\"error\",\"message\":{\"text\":";
+        JSON_AppendString(szOut, s.szUsage);
+        szOut += "}}]";
+    }
+    szOut += "}],\n\"properties\":{";
+    AppendCounts(szOut);
+    szOut += "}}]}\n";
+    Write(szOut);
+}
+
+}  // namespace
+
+void SINK_Start(SINK_FORMAT eFormat) {
+    gSink = SinkState{};
+    gSink.eFormat = eFormat;
+    if (eFormat != SINK_SARIF) return;
+    std::string szOut = "{\"$schema\":\"";
+    szOut += kSarifSchema;
+    szOut += "\",\"version\":\"2.1.0\",\"runs\":[{\"results\":[";
+    Write(szOut);
+}
+
+void SINK_Tool(std::string_view szName, std::string_view szVersion) {
+    gSink.szTool = szName;
+    gSink.szVersion = szVersion;
+}
+
+void SINK_Finding(const SINK_FINDING& finding) {
+    Count(finding.pszSeverity);
+    const std::string szRule = JSON_RuleId(finding.szFormat, finding.szText);
+    if (gSink.eFormat == SINK_SARIF)
+        WriteSarifResult(finding, szRule);
+    else
+        WriteJsonlFinding(finding, szRule);
+}
+
+void SINK_FileChecked(std::string_view szPath, std::string_view szStandard) {
+    SinkState& s = gSink;
+    if (!s.filePaths.emplace(szPath).second) return;
+    s.files.push_back({std::string(szPath), std::string(szStandard)});
+}
+
+void SINK_UsageText(std::string_view szText) { gSink.szUsage += szText; }
+
+void SINK_Verdict(bool bFailed) { gSink.iVerdict = bFailed ? 1 : 0; }
+
+void SINK_Finish(int iExitStatus) {
+    if (gSink.eFormat == SINK_SARIF)
+        FinishSarif(iExitStatus);
+    else
+        FinishJsonl(iExitStatus);
+}
