@@ -35,7 +35,7 @@ int TakeCautionOption(int argc, char** argv) {
 
 // Takes every "--format=" argument out of the list, wherever it stands, so that
 // the others keep their places and count; the last one decides. Returns the
-// new count; pszUnknown is left at a value that names no format.
+// new count; pszUnknown is set to any value that names no format.
 int TakeFormatOption(int argc, char** argv, MSG_FORMAT& eFormat, const char*& pszUnknown) {
     constexpr std::string_view kPrefix = "--format=";
     int iKept = 0;
@@ -46,7 +46,6 @@ int TakeFormatOption(int argc, char** argv, MSG_FORMAT& eFormat, const char*& ps
             continue;
         }
         const std::string_view szValue = szArg.substr(kPrefix.size());
-        pszUnknown = nullptr;
         if (szValue == "text")
             eFormat = MSG_FORMAT_TEXT;
         else if (szValue == "jsonl")
