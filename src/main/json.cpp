@@ -1,6 +1,6 @@
 #include "main/json.h"
 
-#include <cstdio>
+#include <charconv>
 
 namespace {
 
@@ -105,8 +105,8 @@ void JSON_AppendUri(std::string& szOut, std::string_view szPath) {
 
 void JSON_AppendNumber(std::string& szOut, unsigned long ulValue) {
     char aNumber[24];
-    const int iLength = std::snprintf(aNumber, sizeof aNumber, "%lu", ulValue);
-    szOut.append(aNumber, static_cast<size_t>(iLength));
+    const auto result = std::to_chars(aNumber, aNumber + sizeof aNumber, ulValue);
+    szOut.append(aNumber, result.ptr);
 }
 
 uint64_t JSON_Fnv1a(std::string_view bytes) {

@@ -9,6 +9,8 @@
 
 #include "main/json.h"
 
+using namespace std::string_view_literals;
+
 namespace {
 
 constexpr const char* kSarifSchema =
@@ -17,6 +19,11 @@ constexpr const char* kSarifSchema =
 struct RULE {
     std::string szId;
     std::string szTemplate;
+};
+
+struct RULE_REF {
+    std::string szId;
+    std::string szSarifHead;  // a SARIF result up to its level: id and index in the rules
 };
 
 struct CHECKED_FILE {
@@ -40,33 +47,77 @@ struct SinkState {
     std::unordered_map<std::string, size_t> ruleIndex;
     bool bFirstResult = true;
     std::string szOut;  // the object being written; reused
+    // The rule of each format met so far, by the format's address, since a
+    // message is made from the same literal every time; the text is compared
+    // too, so a format held in a reused buffer still gets its own rule.
+    std::unordered_map<const char*, std::pair<std::string, RULE_REF>> formats;
+    RULE_REF textRule;           // of the last bare "%s"
+    std::string szFile;          // the file of the last finding, and its written forms
+    std::string szFileJson;      // quoted
+    std::string szFileLocation;  // a SARIF location up to the region
 };
 SinkState gSink;
 
 void Write(const std::string& szOut) { std::fwrite(szOut.data(), 1, szOut.size(), stdout); }
 
-void Count(std::string_view szSeverity) {
+// The severities differ in their first letter.
+void Count(const char* pszSeverity) {
     SinkState& s = gSink;
-    if (szSeverity == "PROGRAM BUG") ++s.ulBugs;
-    if (szSeverity == "ERROR") ++s.ulErrors;
-    if (szSeverity == "WARNING") ++s.ulWarnings;
-    if (szSeverity == "CAUTION") ++s.ulCautions;
-    if (szSeverity == "NOTE") ++s.ulNotes;
+    switch (pszSeverity[0]) {
+        case 'P': ++s.ulBugs; break;
+        case 'E': ++s.ulErrors; break;
+        case 'W': ++s.ulWarnings; break;
+        case 'C': ++s.ulCautions; break;
+        default: ++s.ulNotes; break;
+    }
 }
 
 // Program bugs and errors fail a file; warnings and cautions are worth a look;
 // notes only inform.
-const char* SarifLevel(std::string_view szSeverity) {
-    if (szSeverity == "PROGRAM BUG" || szSeverity == "ERROR") return "error";
-    if (szSeverity == "WARNING" || szSeverity == "CAUTION") return "warning";
-    return "note";
+const char* SarifLevel(const char* pszSeverity) {
+    switch (pszSeverity[0]) {
+        case 'P':
+        case 'E': return "error";
+        case 'W':
+        case 'C': return "warning";
+        default: return "note";
+    }
 }
 
-size_t RuleIndex(const std::string& szId, std::string_view szTemplate) {
+// The rule of a finding, added to the log's rules when it is new.
+RULE_REF MakeRule(const SINK_FINDING& f) {
     SinkState& s = gSink;
+    std::string szId = JSON_RuleId(f.szFormat, f.szText);
     const auto [it, bNew] = s.ruleIndex.try_emplace(szId, s.rules.size());
-    if (bNew) s.rules.push_back({szId, std::string(szTemplate)});
-    return it->second;
+    if (bNew) s.rules.push_back({szId, std::string(f.szFormat == "%s" ? f.szText : f.szFormat)});
+    std::string szHead = "{\"ruleId\":\"" + szId + "\",\"ruleIndex\":";
+    JSON_AppendNumber(szHead, it->second);
+    szHead += ",\"level\":\"";
+    return {std::move(szId), std::move(szHead)};
+}
+
+const RULE_REF& RuleOf(const SINK_FINDING& f) {
+    SinkState& s = gSink;
+    // A bare "%s" takes its rule from the text, which differs between calls.
+    if (f.szFormat == "%s") return s.textRule = MakeRule(f);
+    auto& [szFormat, rule] = s.formats[f.szFormat.data()];
+    if (szFormat != f.szFormat || rule.szId.empty()) {
+        szFormat = f.szFormat;
+        rule = MakeRule(f);
+    }
+    return rule;
+}
+
+// The file's written forms are kept while findings keep naming it.
+void SetFile(std::string_view szFile) {
+    SinkState& s = gSink;
+    if (szFile == s.szFile && !s.szFileJson.empty()) return;
+    s.szFile = szFile;
+    s.szFileJson.clear();
+    JSON_AppendString(s.szFileJson, szFile);
+    s.szFileLocation = ",\"locations\":[{\"physicalLocation\":{\"artifactLocation\":{\"uri\":";
+    JSON_AppendUri(s.szFileLocation, szFile);
+    s.szFileLocation += '}';
 }
 
 void AppendKey(std::string& szOut, const char* pszKey) {
@@ -100,15 +151,14 @@ void AppendEach(std::string& szOut, const std::vector<T>& items, const char* psz
     }
 }
 
-void WriteJsonlFinding(const SINK_FINDING& f, const std::string& szRule) {
+void WriteJsonlFinding(const SINK_FINDING& f, const RULE_REF& rule) {
     std::string& szOut = gSink.szOut;
-    szOut = "{\"kind\":\"finding\",\"severity\":";
-    JSON_AppendString(szOut, f.pszSeverity);
-    szOut += ",\"rule\":\"" + szRule + "\",\"file\":";
-    if (f.szFile.empty())
-        szOut += "null";
-    else
-        JSON_AppendString(szOut, f.szFile);
+    szOut.assign("{\"kind\":\"finding\",\"severity\":\""sv);
+    szOut += f.pszSeverity;
+    szOut += "\",\"rule\":\"";
+    szOut += rule.szId;
+    szOut += "\",\"file\":";
+    szOut += f.szFile.empty() ? std::string_view("null") : gSink.szFileJson;
     szOut += ",\"line\":";
     if (f.bLine)
         JSON_AppendNumber(szOut, f.ulLine);
@@ -120,34 +170,29 @@ void WriteJsonlFinding(const SINK_FINDING& f, const std::string& szRule) {
     Write(szOut);
 }
 
-void WriteSarifResult(const SINK_FINDING& f, const std::string& szRule) {
+void WriteSarifResult(const SINK_FINDING& f, const RULE_REF& rule) {
     SinkState& s = gSink;
-    const size_t uiRule = RuleIndex(szRule, f.szFormat == "%s" ? f.szText : f.szFormat);
     std::string& szOut = s.szOut;
-    szOut = s.bFirstResult ? "\n" : ",\n";
+    szOut.assign(s.bFirstResult ? "\n"sv : ",\n"sv);
     s.bFirstResult = false;
-    szOut += "{\"ruleId\":\"" + szRule + "\",\"ruleIndex\":";
-    JSON_AppendNumber(szOut, uiRule);
-    szOut += ",\"level\":\"";
+    szOut += rule.szSarifHead;
     szOut += SarifLevel(f.pszSeverity);
-    szOut += "\",\"message\":{\"text\":";
+    szOut += "\",\"message\":{\"text\":"sv;
     JSON_AppendString(szOut, f.szText);
     szOut += '}';
     if (!f.szFile.empty()) {
-        szOut += ",\"locations\":[{\"physicalLocation\":{\"artifactLocation\":{\"uri\":";
-        JSON_AppendUri(szOut, f.szFile);
-        szOut += '}';
+        szOut += s.szFileLocation;
         // A line number of 0 is a message made before any line was read.
         if (f.bLine && f.ulLine > 0) {
-            szOut += ",\"region\":{\"startLine\":";
+            szOut += ",\"region\":{\"startLine\":"sv;
             JSON_AppendNumber(szOut, f.ulLine);
             szOut += '}';
         }
-        szOut += "}}]";
+        szOut += "}}]"sv;
     }
-    szOut += ",\"properties\":{\"severity\":";
-    JSON_AppendString(szOut, f.pszSeverity);
-    szOut += "}}";
+    szOut += ",\"properties\":{\"severity\":\""sv;
+    szOut += f.pszSeverity;
+    szOut += "\"}}"sv;
     Write(szOut);
 }
 
@@ -233,11 +278,12 @@ void SINK_Tool(std::string_view szName, std::string_view szVersion) {
 
 void SINK_Finding(const SINK_FINDING& finding) {
     Count(finding.pszSeverity);
-    const std::string szRule = JSON_RuleId(finding.szFormat, finding.szText);
+    SetFile(finding.szFile);
+    const RULE_REF& rule = RuleOf(finding);
     if (gSink.eFormat == SINK_SARIF)
-        WriteSarifResult(finding, szRule);
+        WriteSarifResult(finding, rule);
     else
-        WriteJsonlFinding(finding, szRule);
+        WriteJsonlFinding(finding, rule);
 }
 
 void SINK_FileChecked(std::string_view szPath, std::string_view szStandard) {
