@@ -85,22 +85,46 @@ class FileWriter {
         Line("|");
         Line("[Pin]  signal_name          model_name           R_pin     L_pin     C_pin");
         for (unsigned p = 0; p < kPinsPerComponent; ++p) {
-            // Ball names as on a grid package: a row letter pair and a column.
-            const char cRow1 = static_cast<char>('A' + p / 100 % 26);
-            const char cRow2 = static_cast<char>('A' + p / 2600);
-            const unsigned uiColumn = p % 100;
             if (p % 50 == 0) Line("| bank %u", p / 50);
-            if (p % 10 == 9) {
-                Line("%c%c%-3u  %-20s %-20s", cRow2, cRow1, uiColumn, p % 20 == 9 ? "VDD" : "VSS",
-                     p % 20 == 9 ? "POWER" : "GND");
+            if (IsSupplyPin(p)) {
+                Line("%-5s  %-20s %-20s", Ball(p).c_str(), IsPowerPin(p) ? "VDD" : "VSS",
+                     IsPowerPin(p) ? "POWER" : "GND");
                 continue;
             }
-            Line("%c%c%-3u  DQ%-18u model%u_%-13u %.1fm    %.2fnH    %.2fpF", cRow2, cRow1,
-                 uiColumn, p, uiUnit, p % kModelsPerUnit, 150 + 100 * Next(), 1 + 4 * Next(),
+            Line("%-5s  DQ%-18u model%u_%-13u %.1fm    %.2fnH    %.2fpF", Ball(p).c_str(), p,
+                 uiUnit, p % kModelsPerUnit, 150 + 100 * Next(), 1 + 4 * Next(),
                  0.3 + 0.6 * Next());
         }
         Line("|");
+        // Every pin on its buses; supply pins name the bus they supply.
+        Line("[Pin Mapping]  pulldown_ref   pullup_ref     gnd_clamp_ref  power_clamp_ref");
+        for (unsigned p = 0; p < kPinsPerComponent; ++p) {
+            if (IsSupplyPin(p))
+                Line("%-5s          %-14s %-14s NC             NC", Ball(p).c_str(),
+                     IsPowerPin(p) ? "NC" : "VSSBUS", IsPowerPin(p) ? "VDDBUS" : "NC");
+            else
+                Line("%-5s          VSSBUS         VDDBUS         VSSBUS         VDDBUS",
+                     Ball(p).c_str());
+        }
+        Line("|");
+        // Neighbouring signal pins paired, a fifth of the signals.
+        Line("[Diff Pin]  inv_pin  vdiff  tdelay_typ  tdelay_min  tdelay_max");
+        for (unsigned p = 0; p + 1 < kPinsPerComponent; p += 5)
+            if (!IsSupplyPin(p) && !IsSupplyPin(p + 1))
+                Line("%-5s       %-5s    150mV  0ns         -10ps       10ps", Ball(p).c_str(),
+                     Ball(p + 1).c_str());
+        Line("|");
     }
+
+    // Ball names as on a grid package: a row letter pair and a column.
+    static std::string Ball(unsigned p) {
+        char aName[8];
+        std::snprintf(aName, sizeof aName, "%c%c%u", static_cast<char>('A' + p / 2600),
+                      static_cast<char>('A' + p / 100 % 26), p % 100);
+        return aName;
+    }
+    static bool IsSupplyPin(unsigned p) { return p % 10 == 9; }
+    static bool IsPowerPin(unsigned p) { return p % 20 == 9; }
 
     void Model(unsigned uiUnit, unsigned uiModel) {
         Line("|************************************************************************");

@@ -1,6 +1,9 @@
 #pragma once
 // Typ/min/max values (RNG) and table rows (RNGP): the two shapes most numeric
 // data of an IBIS file comes in.
+#include <compare>
+#include <cstddef>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -38,12 +41,89 @@ struct RNGP {
     RNG_ENTRY typ, min, max;
 };
 
+// The rows of a table, kept compact: the four numbers of a row and their
+// states in two bits each, 40 bytes where a row of entries takes 64. Tables
+// are most of what a large file holds, and the analog checks read them after
+// the file, so they stay in memory. Rows are read back as RNGP values.
+class RNGP_ROWS {
+   public:
+    class const_iterator {
+       public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = RNGP;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = RNGP;
+        const_iterator() = default;
+        const_iterator(const RNGP_ROWS* pRows, size_t i) : pRows_(pRows), i_(i) {}
+        RNGP operator*() const { return (*pRows_)[i_]; }
+        RNGP operator[](difference_type n) const { return (*pRows_)[i_ + n]; }
+        const_iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator it = *this;
+            ++i_;
+            return it;
+        }
+        const_iterator& operator--() {
+            --i_;
+            return *this;
+        }
+        const_iterator operator--(int) {
+            const_iterator it = *this;
+            --i_;
+            return it;
+        }
+        const_iterator& operator+=(difference_type n) {
+            i_ += n;
+            return *this;
+        }
+        const_iterator& operator-=(difference_type n) {
+            i_ -= n;
+            return *this;
+        }
+        const_iterator operator+(difference_type n) const { return {pRows_, i_ + n}; }
+        const_iterator operator-(difference_type n) const { return {pRows_, i_ - n}; }
+        difference_type operator-(const const_iterator& other) const {
+            return static_cast<difference_type>(i_) - static_cast<difference_type>(other.i_);
+        }
+        bool operator==(const const_iterator& other) const { return i_ == other.i_; }
+        auto operator<=>(const const_iterator& other) const { return i_ <=> other.i_; }
+
+       private:
+        const RNGP_ROWS* pRows_ = nullptr;
+        size_t i_ = 0;
+    };
+    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+    size_t size() const { return rows_.size(); }
+    bool empty() const { return rows_.empty(); }
+    RNGP operator[](size_t i) const;
+    RNGP front() const { return (*this)[0]; }
+    RNGP back() const { return (*this)[rows_.size() - 1]; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, rows_.size()}; }
+    const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+    void push_back(const RNGP& row);
+    void shrink_to_fit() { rows_.shrink_to_fit(); }
+
+   private:
+    struct PACKED {
+        double adValues[4];     // first column, typical, minimum, maximum
+        unsigned char uStates;  // a VALUE_STATE in two bits per number
+    };
+    std::vector<PACKED> rows_;
+};
+
 // A table's rows in file order. Repeated first-column values are found
 // without comparing every earlier row: while each value lies beyond all
 // earlier ones (the usual, sorted table) none can repeat, and only a table
 // that turns back gets an index of the values it holds.
 struct RNGP_TABLE {
-    std::vector<RNGP> rows;
+    RNGP_ROWS rows;
     double dLowestFirst = 0.0, dHighestFirst = 0.0;
     bool bIndexed = false;
     std::unordered_map<double, unsigned> firstColumnCounts;  // while bIndexed

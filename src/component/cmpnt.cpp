@@ -88,20 +88,18 @@ void ReadSubparameter(CMPNT& cmpnt, std::string_view text) {
     if (iSetting >= 0) *pField = kSettingCodes[iSetting];
 }
 
-void PinMappingHeader(CMPNT&, std::string_view) {}
-void PinMappingLine(CMPNT&, std::string_view) {}
-void DiffPinHeader(CMPNT&, std::string_view) {}
-void DiffPinLine(CMPNT&, std::string_view) {}
 void NodeDeclarationsKeyword(CMPNT&, std::string_view) {}
 void NodeDeclarationsLine(CMPNT&, std::string_view) {}
 void CircuitCallKeyword(CMPNT&, std::string_view) {}
 void CircuitCallLine(CMPNT&, std::string_view) {}
 
-void CheckPinMappings(const CMPNT&) {}
-void CheckDiffPins(const CMPNT&) {}
+void CheckPinMappings(const CMPNT& cmpnt) {
+    if (!cmpnt.pPinMappings.empty()) PINMPG_Check(cmpnt, PIN_BuildIndex(cmpnt.pPins));
+}
+void CheckDiffPins(const CMPNT& cmpnt) {
+    if (!cmpnt.pDiffPins.empty()) DIFPIN_Check(cmpnt, PIN_BuildIndex(cmpnt.pPins));
+}
 void CheckCircuitCalls(const CMPNT&, const IBIS&) {}
-void CheckDiffExternalModels(const CMPNT&, const IBIS&) {}
-int FindModelOnDiffPins(const CMPNT&, MDL&, const PIN**) { return 0; }
 
 void HandleKeyword(CMPNT& cmpnt, KEYWORD_ID eKeyword, std::string_view text) {
     KEYWORD_ID& eLast = gState.geLastCmpntKeyword;
@@ -125,8 +123,8 @@ void HandleKeyword(CMPNT& cmpnt, KEYWORD_ID eKeyword, std::string_view text) {
         case KEYWORD_ID::PACKAGE: PKG_HandleKeyword(cmpnt, arg); break;
         case KEYWORD_ID::PIN: PIN_HandleHeader(cmpnt, arg); break;
         case KEYWORD_ID::PACKAGE_MODEL: PKG_HandlePackageModel(cmpnt, arg); break;
-        case KEYWORD_ID::PIN_MAPPING: PinMappingHeader(cmpnt, arg); break;
-        case KEYWORD_ID::DIFF_PIN: DiffPinHeader(cmpnt, arg); break;
+        case KEYWORD_ID::PIN_MAPPING: PINMPG_HandleHeader(cmpnt, arg); break;
+        case KEYWORD_ID::DIFF_PIN: DIFPIN_HandleHeader(cmpnt, arg); break;
         case KEYWORD_ID::SERIES_SWITCH_GROUPS: SSWCH_HandleKeyword(cmpnt, arg); break;
         case KEYWORD_ID::SERIES_PIN_MAPPING: SPINMPG_HandleHeader(cmpnt, arg); break;
         case KEYWORD_ID::ALTERNATE_PACKAGE_MODELS: APKG_HandleKeyword(cmpnt, arg); break;
@@ -163,8 +161,8 @@ void HandleData(CMPNT& cmpnt, std::string_view text) {
                 "Data on this line appears to be for the Package Model keyword, which does not "
                 "allow data on subsequent lines.");
             break;
-        case KEYWORD_ID::PIN_MAPPING: PinMappingLine(cmpnt, text); break;
-        case KEYWORD_ID::DIFF_PIN: DiffPinLine(cmpnt, text); break;
+        case KEYWORD_ID::PIN_MAPPING: PINMPG_HandleLine(cmpnt, text); break;
+        case KEYWORD_ID::DIFF_PIN: DIFPIN_HandleLine(cmpnt, text); break;
         case KEYWORD_ID::SERIES_SWITCH_GROUPS: SSWCH_HandleLine(cmpnt, text); break;
         case KEYWORD_ID::SERIES_PIN_MAPPING: SPINMPG_HandleLine(cmpnt, text); break;
         case KEYWORD_ID::ALTERNATE_PACKAGE_MODELS: APKG_HandleLine(cmpnt, text); break;
@@ -194,6 +192,7 @@ void CMPNT_Init() {
     IBIS_AddComponent(*pIbis, std::move(pCmpnt));
     gState.gbManufacturerSeen = false;
     PIN_Reset();
+    PINMPG_Reset();
     APKG_Reset();
     SSWCH_Reset();
 }
@@ -228,6 +227,8 @@ void CMPNT_EndKeyword(KEYWORD_ID eNext) {
         MSG_Error("Keyword 'Package' not defined for Component '%s'.", cmpnt.szName.c_str());
     else
         PKG_CheckComplete(cmpnt);
+    // The pin list is complete: give back what its growth reserved.
+    gState.gpCmpnt->pPins.shrink_to_fit();
     gState.gpCmpnt = nullptr;
     gState.gbManufacturerSeen = false;
 }
@@ -256,17 +257,33 @@ void CMPNT_Check(IBIS& ibis, const MDL_INDEX& models, const MSEL_INDEX& selector
         if (!cmpnt.pSeriesPinMappings.empty()) SPINMPG_Check(cmpnt, models, selectors);
         if (!cmpnt.pSeriesSwitchGroups.empty()) SSWCH_Check(cmpnt);
         CheckCircuitCalls(cmpnt, ibis);
-        CheckDiffExternalModels(cmpnt, ibis);
+        DIFPIN_CheckExternalModels(cmpnt, models);
 
         for (const APKG& apkg : cmpnt.pAltPackageModels) PKG_LookupPackageModel(cmpnt, apkg.szName);
         giVersionClass = iVersionClass;
     }
 }
 
+void CMPNT_IndexDiffPins(IBIS& ibis, const MSEL_INDEX& selectors) {
+    for (const auto& pCmpnt : ibis.pComponents) {
+        CMPNT& cmpnt = *pCmpnt;
+        if (cmpnt.pDiffPins.empty()) continue;
+        cmpnt.diffPinModels =
+            DIFPIN_IndexModels(cmpnt.pDiffPins, PIN_BuildIndex(cmpnt.pPins), selectors);
+    }
+}
+
+// The first component of the walk whose pairs use the model decides.
 int CMPNT_FindDiffPinModel(MDL& mdl, const PIN** ppPin) {
     const IBIS* pIbis = IBIS_Get();
     if (!pIbis) return 0;
-    for (const auto& pCmpnt : NewestFirst(pIbis->pComponents))
-        if (FindModelOnDiffPins(*pCmpnt, mdl, ppPin)) return 1;
+    for (const auto& pCmpnt : NewestFirst(pIbis->pComponents)) {
+        const DIFPIN_MODELS& byModel = pCmpnt->diffPinModels;
+        const auto it = byModel.find(mdl.szName);
+        if (it == byModel.end()) continue;
+        mdl.eDiffMark = 0;
+        if (ppPin) *ppPin = it->second;
+        return 1;
+    }
     return 0;
 }

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "component/apkg.h"
+#include "component/difpin.h"
 #include "component/pin.h"
+#include "component/pinmpg.h"
 #include "component/pkg.h"
 #include "component/spinmpg.h"
 #include "component/sswch.h"
@@ -33,7 +35,10 @@ struct CMPNT {
     std::vector<PIN> pPins;      // file order
     std::string szPackageModel;  // at most 40 characters; empty when none
     unsigned uiPinMappingColumns = 0;
+    std::vector<PINMPG> pPinMappings;  // file order
     unsigned uiDiffPinColumns = 0;
+    std::vector<DIFPIN> pDiffPins;  // file order
+    DIFPIN_MODELS diffPinModels;    // after parsing, from CMPNT_IndexDiffPins
     int eSiLocation = LOCATION_NONE;
     int eTimingLocation = LOCATION_NONE;
     unsigned uiSeriesPinMappingColumns = 0;
@@ -51,6 +56,9 @@ void CMPNT_HandleLine(LINE_KIND eLine, KEYWORD_ID eKeyword, std::string_view tex
 void CMPNT_EndKeyword(KEYWORD_ID eNext);
 // The component step of the post-parse checks.
 void CMPNT_Check(IBIS& ibis, const MDL_INDEX& models, const MSEL_INDEX& selectors);
+// Indexes each component's [Diff Pin] pairs by the models they use, for
+// CMPNT_FindDiffPinModel; run once after parsing.
+void CMPNT_IndexDiffPins(IBIS& ibis, const MSEL_INDEX& selectors);
 // 1 when a pin of some component's [Diff Pin] pair uses the model, which is
 // then marked differential; the pin is returned through ppPin when given.
 int CMPNT_FindDiffPinModel(MDL& mdl, const PIN** ppPin = nullptr);

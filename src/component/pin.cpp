@@ -1,5 +1,7 @@
 #include "component/pin.h"
 
+#include <unordered_set>
+
 #include "component/cmpnt.h"
 #include "main/msg.h"
 #include "model/mdl.h"
@@ -30,8 +32,19 @@ bool IsReservedPinModel(std::string_view szModel) {
            CMN_EqualNoCase(szModel, "CIRCUITCALL") || CMN_EqualNoCase(szModel, "NC");
 }
 
-bool IsInDiffPinPair(const CMPNT&, const PIN&) { return false; }
-bool IsInPinMappings(const CMPNT&, const PIN&) { return true; }
+// What the pin check asks of the component's [Pin Mapping] and [Diff Pin]
+// tables, gathered once per component.
+struct PinTables {
+    std::unordered_set<const PIN*> paired;        // pin records that a pair names
+    std::unordered_set<std::string_view> mapped;  // pin names that a mapping line gives
+};
+
+bool IsInDiffPinPair(const PinTables& tables, const PIN& pin) {
+    return tables.paired.contains(&pin);
+}
+bool IsInPinMappings(const CMPNT& cmpnt, const PinTables& tables, const PIN& pin) {
+    return cmpnt.pPinMappings.empty() || tables.mapped.contains(pin.szName);
+}
 // Every pin of the component's package model must be a pin of the component.
 // The model is found once and its pins are looked up in the component's index.
 void CheckPackageModelPins(const CMPNT& cmpnt) {
@@ -53,7 +66,7 @@ void CheckPackageModelPins(const CMPNT& cmpnt) {
 }
 
 void CheckModelReference(const CMPNT& cmpnt, const PIN& pin, const MDL_INDEX& models,
-                         const MSEL_INDEX& selectors) {
+                         const MSEL_INDEX& selectors, const PinTables& tables) {
     const char* pszCmpnt = cmpnt.szName.c_str();
     if (giVersionClass < 3) {
         if (!MDL_FindAndMark(models, pin.szModel))
@@ -68,7 +81,7 @@ void CheckModelReference(const CMPNT& cmpnt, const PIN& pin, const MDL_INDEX& mo
                 "Component '%s':  Pin '%s': Model '%s': model type for a Pin cannot be Series or "
                 "Series_switch.",
                 pszCmpnt, pin.szName.c_str(), mdl.szName.c_str());
-        if (mdl.eDiffMark == 0 && !IsInDiffPinPair(cmpnt, pin))
+        if (mdl.eDiffMark == 0 && !IsInDiffPinPair(tables, pin))
             MSG_Caution(
                 "Pin %s is not defined as a Diff Pin though the associated Model %s was "
                 "determined to be Differential",
@@ -76,7 +89,7 @@ void CheckModelReference(const CMPNT& cmpnt, const PIN& pin, const MDL_INDEX& mo
         return;
     }
     if (const MSEL* pMsel = MSEL_Find(selectors, pin.szModel)) {
-        if (pMsel->eDiffMark == 0 && !IsInDiffPinPair(cmpnt, pin))
+        if (pMsel->eDiffMark == 0 && !IsInDiffPinPair(tables, pin))
             MSG_Caution(
                 "Pin %s is not defined as a Diff Pin though the associated Model Selector %s was "
                 "determined to be Differential",
@@ -91,19 +104,26 @@ void CheckModelReference(const CMPNT& cmpnt, const PIN& pin, const MDL_INDEX& mo
 
 void PIN_Reset() { gState = ParseState{}; }
 
-void PIN_HandleHeader(CMPNT& cmpnt, std::string_view arg) {
-    if (cmpnt.uiPinColumns != 0) {
-        MSG_ErrorLine("Duplicate Pin keyword found.");
-        return;
+bool PIN_SplitColumnHeaders(std::string_view arg, const char* pszKeyword,
+                            const char* pszHeaderLabel, unsigned uiMaxItems, unsigned& uiColumns,
+                            ITEMS& items) {
+    if (uiColumns != 0) {
+        MSG_ErrorLine("Duplicate %s keyword found.", pszKeyword);
+        return false;
     }
-    cmpnt.uiPinColumns = 1;  // the keyword's own column
+    uiColumns = 1;  // the keyword's own column
     if (arg.empty()) {
-        MSG_ErrorLine("Unable to find column headers after %s keyword.", "Pin");
-        return;
+        MSG_ErrorLine("Unable to find column headers after %s keyword.", pszHeaderLabel);
+        return false;
     }
+    CMN_SplitItems(arg, uiMaxItems, items);
+    uiColumns += items.uiKept;
+    return true;
+}
+
+void PIN_HandleHeader(CMPNT& cmpnt, std::string_view arg) {
     ITEMS items;
-    CMN_SplitItems(arg, 6, items);
-    cmpnt.uiPinColumns += items.uiKept;
+    if (!PIN_SplitColumnHeaders(arg, "Pin", "Pin", 6, cmpnt.uiPinColumns, items)) return;
     if (cmpnt.uiPinColumns != 3 && cmpnt.uiPinColumns != 6)
         MSG_ErrorLine("%s keyword column count must be %d or %d, found %d columns.", "Pin", 3, 6,
                       static_cast<int>(cmpnt.uiPinColumns));
@@ -157,12 +177,14 @@ void PIN_HandleLine(CMPNT& cmpnt, std::string_view text) {
     }
 
     double* aValues[] = {&pin.dRpin, &pin.dLpin, &pin.dCpin};
-    int* aStates[] = {&pin.eRpin, &pin.eLpin, &pin.eCpin};
+    signed char* aStates[] = {&pin.eRpin, &pin.eLpin, &pin.eCpin};
     for (unsigned v = VALUE_R; v <= VALUE_C; ++v) {
         const std::string_view* pItem = items.Get(3 + gState.gPinColumnOrder[v]);
         if (!pItem) continue;
         ++pin.uiColumns;
-        CMN_ParseValue(pItem, "Pin", kValueHeaders[v], *aValues[v], *aStates[v]);
+        int eState = VALUE_NONE;
+        CMN_ParseValue(pItem, "Pin", kValueHeaders[v], *aValues[v], eState);
+        *aStates[v] = static_cast<signed char>(eState);
     }
 
     if (pin.uiColumns != 3 && pin.uiColumns != 6)
@@ -178,9 +200,12 @@ void PIN_HandleLine(CMPNT& cmpnt, std::string_view text) {
 }
 
 void PIN_Check(const CMPNT& cmpnt, const MDL_INDEX& models, const MSEL_INDEX& selectors) {
+    const PinTables tables = {DIFPIN_PairedPins(cmpnt.pDiffPins, PIN_BuildIndex(cmpnt.pPins)),
+                              PINMPG_PinNames(cmpnt.pPinMappings)};
     for (const PIN& pin : cmpnt.pPins) {
-        if (!IsReservedPinModel(pin.szModel)) CheckModelReference(cmpnt, pin, models, selectors);
-        if (!IsInPinMappings(cmpnt, pin))
+        if (!IsReservedPinModel(pin.szModel))
+            CheckModelReference(cmpnt, pin, models, selectors, tables);
+        if (!IsInPinMappings(cmpnt, tables, pin))
             MSG_Error("Component '%s': Pin '%s' not referenced in Pin Mappings.",
                       cmpnt.szName.c_str(), pin.szName.c_str());
     }

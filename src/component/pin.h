@@ -13,17 +13,18 @@ struct MDL_INDEX;
 struct MSEL_INDEX;
 
 // One pin line. The keyword id PIN names the [Pin] keyword, so the record is PIN.
+// Components hold thousands of pins, so the small fields are kept small.
 struct PIN {
-    unsigned uiColumns = 0;  // columns found on the pin's line, at most 6
-    std::string szName;      // at most 5 characters
-    std::string szSignal;    // at most 20 characters before version 4, else 40
-    std::string szModel;     // a model, a model selector, or POWER, GND, NC, CIRCUITCALL
+    std::string szName;    // at most 5 characters
+    std::string szSignal;  // at most 20 characters before version 4, else 40
+    std::string szModel;   // a model, a model selector, or POWER, GND, NC, CIRCUITCALL
     double dRpin = 0.0;
-    int eRpin = VALUE_NONE;
     double dLpin = 0.0;
-    int eLpin = VALUE_NONE;
     double dCpin = 0.0;
-    int eCpin = VALUE_NONE;
+    unsigned char uiColumns = 0;  // columns found on the pin's line, at most 6
+    signed char eRpin = VALUE_NONE;
+    signed char eLpin = VALUE_NONE;
+    signed char eCpin = VALUE_NONE;
 };
 
 // A component opened: R_pin, L_pin, C_pin back in columns 4, 5, 6 and no
@@ -33,6 +34,13 @@ void PIN_Reset();
 void PIN_HandleHeader(CMPNT& cmpnt, std::string_view arg);
 // One pin line.
 void PIN_HandleLine(CMPNT& cmpnt, std::string_view text);
+// The start of a table's column header line, shared by [Pin], [Pin Mapping]
+// and [Diff Pin]: a second header in one component is refused, a header
+// without items reported. Otherwise uiColumns counts the keyword and up to
+// uiMaxItems items of arg, which are split into items, and the result is true.
+bool PIN_SplitColumnHeaders(std::string_view arg, const char* pszKeyword,
+                            const char* pszHeaderLabel, unsigned uiMaxItems, unsigned& uiColumns,
+                            ITEMS& items);
 // After parsing: model references of every pin of a component that has pins.
 void PIN_Check(const CMPNT& cmpnt, const MDL_INDEX& models, const MSEL_INDEX& selectors);
 

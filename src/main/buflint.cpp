@@ -4,6 +4,7 @@
 #include "main/msg.h"
 
 int main(int argc, char** argv) {
+    MSG_InitOutput();
     try {
         MSG_Exit(MAIN_Run(argc, argv));
     } catch (const std::bad_alloc&) {

@@ -87,7 +87,6 @@ void MAIN_PrintUsage(char* pszProgram) {
 }
 
 int MAIN_Run(int argc, char** argv) {
-    MSG_InitOutput();
     MSG_FORMAT eFormat = MSG_FORMAT_TEXT;
     const char* pszUnknownFormat = nullptr;
     argc = TakeFormatOption(argc, argv, eFormat, pszUnknownFormat);

@@ -4,7 +4,8 @@
 // Set by "-etc": enables the checks that need the extended connectivity data.
 extern int gbEtcFlag;
 
-// The program: banner, options, version pre-scan, dispatch; returns the exit status.
+// The program: banner, options, version pre-scan, dispatch; returns the exit
+// status. Standard output is set up by the caller (MSG_InitOutput).
 int MAIN_Run(int argc, char** argv);
 void MAIN_PrintUsage(char* pszProgram);
 // In place: drops every directory, then the last extension; returns the name.

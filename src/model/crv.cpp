@@ -138,7 +138,7 @@ void CRV_AddRow(std::string_view text, CRV& crv, const char* pszTable) {
 void CRV_End(const char* pszOwnerName, int eModelType, KEYWORD_ID eKeyword, CRV& crv,
              const char* pszTable, const char* pszOwnerWord) {
     RNGP_Finish(crv.pRows);
-    const std::vector<RNGP>& rows = crv.pRows.rows;
+    const RNGP_ROWS& rows = crv.pRows.rows;
     const int iStartLine = static_cast<int>(gState.uiStartLine);
 
     // One pass gathers what the end checks ask of the columns.
@@ -162,7 +162,7 @@ void CRV_End(const char* pszOwnerName, int eModelType, KEYWORD_ID eKeyword, CRV&
                       pszColumn, pszTable, iStartLine);
         };
         const struct {
-            const RNGP& row;
+            const RNGP row;
             const char* pszPosition;
         } ends[] = {{rows.front(), "First"}, {rows.back(), "Last"}};
         for (const auto& end : ends) {

@@ -102,7 +102,7 @@ void ReadRow(std::string_view text, const char* pszName, WVFRM& wvfrm) {
                       pszName);
     if (row.first.eState == VALUE_NA) MSG_ErrorLine("'NA' not allowed for %s value", "Time");
     if (uiCount >= 2 && row.first.IsNumber()) {
-        const RNG_ENTRY& previous = wvfrm.pRows.rows[uiCount - 2].first;
+        const RNG_ENTRY previous = wvfrm.pRows.rows[uiCount - 2].first;
         if (previous.IsNumber() && previous.dValue >= row.first.dValue)
             MSG_ErrorLine("Time value did not increase");
     }
@@ -111,7 +111,7 @@ void ReadRow(std::string_view text, const char* pszName, WVFRM& wvfrm) {
 const char* const kColumnWords[3] = {"Typical", "Minimum", "Maximum"};
 const RNG_ENTRY RNGP::*const kColumns[3] = {&RNGP::typ, &RNGP::min, &RNGP::max};
 
-void CheckEndRows(const std::vector<RNGP>& rows, const char* pszLabel, int iLine) {
+void CheckEndRows(const RNGP_ROWS& rows, const char* pszLabel, int iLine) {
     bool abAnyNumber[3] = {};
     for (const RNGP& row : rows)
         for (int i = 0; i < 3; ++i)
@@ -119,7 +119,7 @@ void CheckEndRows(const std::vector<RNGP>& rows, const char* pszLabel, int iLine
     // The typical may never be NA at an end; minimum and maximum may be NA
     // throughout.
     const struct {
-        const RNGP& row;
+        const RNGP row;
         const char* pszPosition;
     } ends[] = {{rows.front(), "First"}, {rows.back(), "Last"}};
     for (const auto& end : ends)
@@ -131,11 +131,11 @@ void CheckEndRows(const std::vector<RNGP>& rows, const char* pszLabel, int iLine
 
 // A pulse is an offset that starts and ends at the same value and stays on
 // one side of zero: above it for the GND table, below it for the POWER table.
-void CheckPulseTable(const std::vector<RNGP>& rows, const char* pszLabel, int iLine) {
+void CheckPulseTable(const RNGP_ROWS& rows, const char* pszLabel, int iLine) {
     if (rows.size() >= 2) {
         for (int i = 0; i < 3; ++i) {
-            const RNG_ENTRY& first = rows.front().*kColumns[i];
-            const RNG_ENTRY& last = rows.back().*kColumns[i];
+            const RNG_ENTRY first = rows.front().*kColumns[i];
+            const RNG_ENTRY last = rows.back().*kColumns[i];
             if (first.eState != VALUE_NA && last.eState != VALUE_NA && first.dValue != last.dValue)
                 MSG_Error(
                     "First %s Value should be the same as the Last for %s Waveform Beginning at "
@@ -205,7 +205,7 @@ void WVFRM_End(const char* pszLabel, WVFRM_KIND eKind) {
     gState = ParseState{};
     CMN_ASSERT(pWvfrm, kModule);
     RNGP_Finish(pWvfrm->pRows);
-    const std::vector<RNGP>& rows = pWvfrm->pRows.rows;
+    const RNGP_ROWS& rows = pWvfrm->pRows.rows;
 
     if (eKind == WVFRM_KIND_MODEL) {
         if (!pWvfrm->pRFixture)

@@ -18,6 +18,7 @@ enum BUG_POSITION {
 };
 
 constexpr size_t kPinNameLimit = 5;
+constexpr size_t kNoPin = SIZE_MAX;
 
 // Everything the package model reader remembers between lines, in one place.
 struct ParseState {
@@ -31,6 +32,13 @@ struct ParseState {
     bool bEndModelDataSeen = false;
     bool bEndPackageModelSeen = false;
     bool bSectionsGiven = false;
+    // The section form: the position in the pin list of the pin whose tree
+    // the following lines extend (none before the first pin line and after a
+    // dropped one), the node after which the next section or fork is
+    // attached, and the forks not yet closed.
+    size_t uiSectionPin = kNoPin;
+    size_t uiCurrentNode = SECTNODE_NONE;
+    FORK_STACK<size_t> forks;
 };
 ParseState gState;
 
@@ -172,29 +180,170 @@ void HandleKeyword(PKGMDL& pkg, KEYWORD_ID eKeyword, std::string_view text) {
     }
 }
 
-// The whole data text is one pin name.
-void PinNameLine(PKGMDL& pkg, std::string_view text) {
-    if (text.size() > kPinNameLimit)
-        MSG_ErrorLine("Pin Numbers name string too long. will be truncated.");
+// Stores a pin name, cut to its first 5 characters, at the end of the pin
+// list; false when the line is dropped.
+bool AddPinName(PKGMDL& pkg, std::string_view name) {
     if (pkg.uiNumberOfPins == 0) {
         MSG_ErrorLine("Number of Pins is zero, unable to add Pin Number.");
-        return;
+        return false;
     }
     if (pkg.ppszPinNumbers.size() >= pkg.uiNumberOfPins) {
         MSG_ErrorLine("More Pin Numbers names than Number of pins.");
-        return;
+        return false;
     }
-    std::string szPin(text.substr(0, kPinNameLimit));
+    std::string szPin(name.substr(0, kPinNameLimit));
     const uint32_t uiPosition = static_cast<uint32_t>(pkg.ppszPinNumbers.size() + 1);
     if (!pkg.pinPositions.try_emplace(szPin, uiPosition).second)
         MSG_ErrorLine("Duplicate Pin <%s>.", szPin.c_str());
     pkg.ppszPinNumbers.push_back(std::move(szPin));
+    return true;
 }
 
-// Pin lines of the R/L/C section form and the section checks at the end of
-// the model are read by the section reader.
-void SectionPinLine(PKGMDL&, std::string_view) {}
-void CheckSections(PKGMDL&) {}
+void ReportLongPinName(std::string_view name) {
+    if (name.size() > kPinNameLimit)
+        MSG_ErrorLine("Pin Numbers name string too long. will be truncated.");
+}
+
+// The whole data text is one pin name.
+void PinNameLine(PKGMDL& pkg, std::string_view text) {
+    ReportLongPinName(text);
+    AddPinName(pkg, text);
+}
+
+bool IsSpace(char c) { return c == ' ' || c == '\t'; }
+
+// A line that starts with "Len" and, after blanks, '=' carries on the
+// sections of the pin line before it.
+bool IsContinuationLine(std::string_view text) {
+    if (!text.starts_with("Len")) return false;
+    size_t i = 3;
+    while (i < text.size() && IsSpace(text[i])) ++i;
+    return i < text.size() && text[i] == '=';
+}
+
+// Hangs a new node into the tree of the current pin: as the first node of a
+// fork whose branch is still empty (the fork on top of the stack), otherwise
+// after the current node, or as the first node of the tree. The new node
+// becomes the current one.
+void AttachNode(PKGMDL& pkg, SECTNODE node) {
+    SECTTREE& tree = pkg.ppSectionTrees[gState.uiSectionPin];
+    if (node.eKind == SECTNODE_SECTION) ++tree.ulSectionCount;
+    const size_t uiNew = pkg.sectionNodes.size();
+    pkg.sectionNodes.push_back(node);
+    const size_t uiCurrent = gState.uiCurrentNode;
+    if (uiCurrent == SECTNODE_NONE)
+        tree.uiFirst = uiNew;
+    else if (gState.forks.IsTop(uiCurrent))
+        pkg.sectionNodes[uiCurrent].uiBranch = uiNew;
+    else
+        pkg.sectionNodes[uiCurrent].uiNext = uiNew;
+    gState.uiCurrentNode = uiNew;
+}
+
+// The sections of a pin line after its name, or of a continuation line.
+void ReadSections(PKGMDL& pkg, std::string_view rest) {
+    std::optional<SECT> section;
+    while (SECT_Parse(rest, section, rest) == 1) {
+        if (!section) {
+            if (gState.uiCurrentNode == SECTNODE_NONE)
+                MSG_ErrorLine(
+                    "No Sections were defined for this pin even though [Number of Sections] was "
+                    "defined.");
+            return;
+        }
+        SECTNODE node;
+        node.sect = *section;
+        AttachNode(pkg, node);
+    }
+}
+
+void ForkLine(PKGMDL& pkg) {
+    if (!gState.forks.Empty()) MSG_ErrorLine("Cannot Nest Forks");
+    // After a dropped pin line no pin owns the lines up to the next one.
+    if (gState.uiSectionPin == kNoPin) {
+        MSG_ErrorLine("Detected the start of an orphan 'Fork'");
+        return;
+    }
+    SECTNODE fork;
+    fork.eKind = SECTNODE_FORK;
+    AttachNode(pkg, fork);
+    gState.forks.Push(gState.uiCurrentNode);
+}
+
+// The sections after Endfork continue the chain after the fork.
+void EndforkLine(const PKGMDL& pkg) {
+    if (pkg.ppszPinNumbers.empty()) {
+        MSG_ErrorLine("Detected the start of an orphan 'Endfork'");
+        return;
+    }
+    size_t uiFork = SECTNODE_NONE;
+    if (!gState.forks.Pop(uiFork)) {
+        MSG_ErrorLine("Endfork found without enclosing Fork");
+        return;
+    }
+    gState.uiCurrentNode = uiFork;
+    if (pkg.sectionNodes[uiFork].uiBranch == SECTNODE_NONE)
+        MSG_ErrorLine("Empty Fork/Endfork found");
+}
+
+// A line under [Pin Numbers] when the model is described by sections: a
+// continuation of the sections, Fork, Endfork, or a pin name followed by its
+// sections.
+void SectionPinLine(PKGMDL& pkg, std::string_view text) {
+    if (IsContinuationLine(text)) {
+        if (gState.uiSectionPin == kNoPin || gState.uiCurrentNode == SECTNODE_NONE)
+            MSG_ErrorLine("Detected the start of an orphan R/L/C section");
+        else
+            ReadSections(pkg, text);
+        return;
+    }
+    if (text == "Fork") {
+        ForkLine(pkg);
+        return;
+    }
+    if (text == "Endfork") {
+        EndforkLine(pkg);
+        return;
+    }
+
+    size_t uiNameLength = 0;
+    while (uiNameLength < text.size() && !IsSpace(text[uiNameLength])) ++uiNameLength;
+    const std::string_view name = text.substr(0, uiNameLength);
+    gState.uiCurrentNode = SECTNODE_NONE;
+    gState.uiSectionPin = kNoPin;
+    if (!gState.forks.Empty()) {
+        MSG_ErrorLine(
+            "A new Pin %.*s has been defined before terminating a previous Fork with the "
+            "corresponding Endfork",
+            SV_ARG(name));
+        gState.forks.Clear();
+    }
+    ReportLongPinName(name);
+    SECT_CheckPinName(name);
+    if (!AddPinName(pkg, name)) return;
+    gState.uiSectionPin = pkg.ppszPinNumbers.size() - 1;
+    pkg.ppSectionTrees.resize(pkg.ppszPinNumbers.size());
+    ReadSections(pkg, text.substr(name.size()));
+}
+
+// When the model ends: forks left open, and pins with more sections than
+// [Number Of Sections] allows.
+void CheckSections(PKGMDL& pkg) {
+    if (pkg.uiNumberOfPins == 0 || pkg.ppszPinNumbers.empty()) return;
+    if (!gState.forks.Empty()) {
+        MSG_Error("Some Fork sub parameters were not terminated with Endfork");
+        gState.forks.Clear();
+    }
+    for (size_t i = 0; i < pkg.ppSectionTrees.size(); ++i) {
+        const uint64_t ulCount = pkg.ppSectionTrees[i].ulSectionCount;
+        if (ulCount > pkg.uiNumberOfSections)
+            MSG_Error(
+                "Pin '%s' has %llu sections. This is greater than the Number of Sections %u "
+                "specified",
+                pkg.ppszPinNumbers[i].c_str(), static_cast<unsigned long long>(ulCount),
+                pkg.uiNumberOfSections);
+    }
+}
 
 void HandleData(PKGMDL& pkg, std::string_view text) {
     switch (gState.eKeyword) {

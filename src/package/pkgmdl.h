@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "package/mtx.h"
+#include "package/sect.h"
 #include "parse/parse.h"
 
 struct IBIS;
@@ -26,6 +27,11 @@ struct PKGMDL {
     std::vector<std::string> ppszPinNumbers;
     // The 1-based position of the first pin of each name.
     std::unordered_map<std::string, uint32_t> pinPositions;
+    // The section form: the tree of each pin, by position in the pin list (a
+    // pin stored as a plain name has an empty one, or none past the end), and
+    // the nodes of all the model's trees.
+    std::vector<SECTTREE> ppSectionTrees;
+    std::vector<SECTNODE> sectionNodes;
     std::unique_ptr<MTX> pResistance, pInductance, pCapacitance;
 };
 

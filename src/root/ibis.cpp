@@ -78,9 +78,12 @@ void MAIN_PostParseChecks(int eKind, int bNested) {
 void MAIN_CheckIbsFile() {
     IBIS* pIbis = IBIS_Get();
     if (!pIbis) return;
-    // Every step looks models and selectors up by name in these.
+    // Every later step looks models and selectors up by name in these, and
+    // finds the models that differential pairs use through the components.
     const MDL_INDEX models = MDL_BuildIndex(*pIbis);
     const MSEL_INDEX selectors = MSEL_BuildIndex(*pIbis);
+    CMPNT_IndexDiffPins(*pIbis, selectors);
+
     if (!pIbis->pModels.empty()) {
         RCVTH_Check(*pIbis);
         DRVSH_Check(*pIbis, models);

@@ -41,6 +41,7 @@ struct REVERSED_RANGE {
     It end() const { return itEnd; }
 };
 
+// A range over a list from its last record to its first.
 template <typename T>
 auto NewestFirst(const std::vector<std::unique_ptr<T>>& list) {
     return REVERSED_RANGE<decltype(list.rbegin())>{list.rbegin(), list.rend()};

@@ -355,7 +355,7 @@ void TestTrigger(const RNG* pTrigger, const WVFRM_LIST& waveforms, TRIGGER_TEST 
                  TRIGGER_TEST eEnd, const char* pszName) {
     if (!pTrigger || !pTrigger->typ.IsNumber()) return;
     for (const auto& pWvfrm : waveforms) {
-        const std::vector<RNGP>& rows = pWvfrm->pRows.rows;
+        const RNGP_ROWS& rows = pWvfrm->pRows.rows;
         if (rows.empty() || !rows.front().typ.IsNumber()) continue;
         TestTriggerAt(*pTrigger, rows.front(), eStart, pszName);
         if (rows.back().typ.IsNumber()) TestTriggerAt(*pTrigger, rows.back(), eEnd, pszName);

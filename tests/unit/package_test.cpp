@@ -251,4 +251,111 @@ TEST_F(PackageTest, HugeCountsAreNotAllocated) {
                "    Expected 3 Rows, found 0 for Matrix ending previous to this line.\n"));
 }
 
+// The lines of a package model of the section form: its header, then lines.
+std::vector<std::string> SectionModel(const char* pszName, const char* pszPins,
+                                      const char* pszSections,
+                                      const std::vector<std::string>& pinLines) {
+    std::vector<std::string> lines = {std::string("[Define Package Model] ") + pszName,
+                                      "[Manufacturer] Acme",
+                                      "[OEM] Acme",
+                                      "[Description] Sections",
+                                      std::string("[Number Of Sections] ") + pszSections,
+                                      std::string("[Number Of Pins] ") + pszPins,
+                                      "[Pin Numbers]"};
+    lines.insert(lines.end(), pinLines.begin(), pinLines.end());
+    lines.push_back("[End Package Model]");
+    lines.push_back("[End]");
+    return lines;
+}
+
+// A small tree written out: sections by their R value, forks with their
+// branch in brackets.
+std::string DescribeChain(const PKGMDL& pkg, size_t uiNode) {
+    std::string szText;
+    for (; uiNode != SECTNODE_NONE; uiNode = pkg.sectionNodes[uiNode].uiNext) {
+        const SECTNODE& node = pkg.sectionNodes[uiNode];
+        if (!szText.empty()) szText += ' ';
+        if (node.eKind == SECTNODE_FORK) {
+            szText += "F(";
+            szText += DescribeChain(pkg, node.uiBranch);
+            szText += ')';
+        } else {
+            szText += 'R';
+            szText += std::to_string(static_cast<int>(node.sect.pdR.value_or(-1)));
+        }
+    }
+    return szText;
+}
+
+// A fork hangs in its pin's chain, its first node in the branch; the chain
+// goes on after its Endfork. A nested fork opens in the branch of the outer
+// one and needs its own Endfork. Every section counts, wherever it hangs.
+TEST_F(PackageTest, SectionTreesFollowForks) {
+    EXPECT_EQ(Route(SectionModel("tree", "3", "9",
+                                 {"1 Len=0 R=1/", "Fork", "Len=0 R=2/ Len=0 R=3/", "Endfork",
+                                  "Len=0 R=4/", "2", "Fork", "Fork", "Len=0 R=5/", "Endfork",
+                                  "Len=0 R=6/", "Endfork", "Len=0 R=7/", "3 Len=0 R=8/"})),
+              AtLine("ERROR (line #) - No Sections were defined for this pin even though [Number "
+                     "of Sections] was defined.\n"
+                     "ERROR (line #) - Cannot Nest Forks\n"));
+    const PKGMDL* pPkg = PKGMDL_Find(*pIbis, "tree");
+    ASSERT_NE(pPkg, nullptr);
+    ASSERT_EQ(pPkg->ppSectionTrees.size(), 3u);
+    EXPECT_EQ(DescribeChain(*pPkg, pPkg->ppSectionTrees[0].uiFirst), "R1 F(R2 R3) R4");
+    EXPECT_EQ(DescribeChain(*pPkg, pPkg->ppSectionTrees[1].uiFirst), "F(F(R5) R6) R7");
+    EXPECT_EQ(DescribeChain(*pPkg, pPkg->ppSectionTrees[2].uiFirst), "R8");
+    EXPECT_EQ(pPkg->ppSectionTrees[0].ulSectionCount, 4u);
+    EXPECT_EQ(pPkg->ppSectionTrees[1].ulSectionCount, 3u);
+    EXPECT_EQ(pPkg->ppSectionTrees[2].ulSectionCount, 1u);
+}
+
+// A file drives fork nesting and chain length as far as it likes: trees are
+// built, counted, checked and freed without recursion.
+TEST_F(PackageTest, DeepForksAndLongChains) {
+    constexpr int kDepth = 200000;
+    std::vector<std::string> pinLines = {"1 Len=0 R=1/"};
+    for (int i = 0; i < kDepth; ++i) {
+        pinLines.push_back("Fork");
+        pinLines.push_back("Len=0 R=1/");
+    }
+    pinLines.insert(pinLines.end(), kDepth, "Endfork");
+    pinLines.push_back("Len=0 R=1/");
+    pinLines.push_back("2 Len=0 R=1/");
+    pinLines.insert(pinLines.end(), kDepth, "Fork");
+
+    std::string szOutput = Route(SectionModel("deep", "2", "1", pinLines));
+    const std::string szNest = AtLine("ERROR (line #) - Cannot Nest Forks\n");
+    size_t uiNests = 0;
+    for (size_t i = szOutput.find("Cannot Nest"); i != std::string::npos;
+         i = szOutput.find("Cannot Nest", i + 1))
+        ++uiNests;
+    EXPECT_EQ(uiNests, 2u * (kDepth - 1));
+    EXPECT_TRUE(szOutput.ends_with(
+        "ERROR - Some Fork sub parameters were not terminated with Endfork\n"
+        "ERROR - Pin '1' has 200002 sections. This is greater than the Number of Sections 1 "
+        "specified\n"))
+        << szOutput.substr(szOutput.size() - 300);
+
+    std::vector<std::string> chain = {"1 Len=0 R=1/"};
+    chain.insert(chain.end(), 100000, "Len=0 R=1/ ");
+    EXPECT_EQ(Route(SectionModel("long", "1", "3", chain)),
+              "ERROR - Pin '1' has 100001 sections. This is greater than the Number of Sections 3 "
+              "specified\n");
+}
+
+// Pin list and trees grow with the lines, whatever count the model declares.
+TEST_F(PackageTest, SectionPinsOfAHugeModel) {
+    EXPECT_EQ(Route(SectionModel(
+                  "big", "4000000000", "99999999999",
+                  {"1 Len=0 R=1/ Len=0 R=1/", "Fork", "Len=0 R=1/", "Endfork", "2 Len=0 R=1/"})),
+              "ERROR - Number of Pins <4000000000> not the same as count of Pin Numbers names "
+              "found <2> for Package Model 'big'.\n");
+    const PKGMDL* pPkg = PKGMDL_Find(*pIbis, "big");
+    ASSERT_NE(pPkg, nullptr);
+    EXPECT_EQ(pPkg->uiNumberOfSections, 4294967295u);
+    EXPECT_EQ(pPkg->ppSectionTrees.size(), 2u);
+    EXPECT_EQ(pPkg->ppSectionTrees[0].ulSectionCount, 3u);
+    EXPECT_EQ(pPkg->sectionNodes.size(), 5u);
+}
+
 }  // namespace

@@ -187,6 +187,30 @@ TEST(RngpAppend, NoRepeatCheckIsSilentAndZeroSignsMatch) {
     EXPECT_EQ(out.ulWarnings, 1u);
 }
 
+// A table of a million rows at distinct voltages is appended in linear time
+// and without a message; values past the range of a double still compare as
+// reals, so two infinite first columns are a repeat.
+TEST(RngpAppend, MillionRowsAndInfiniteValues) {
+    RNGP_TABLE table;
+    constexpr unsigned kRows = 1000000;
+    const Output out = Capture([&] {
+        for (unsigned i = 0; i < kRows; ++i)
+            ASSERT_EQ(RNGP_Append(table, Row(i * 1e-6), true), i + 1);
+    });
+    EXPECT_EQ(out.szText, "");
+    EXPECT_EQ(table.rows.size(), kRows);
+
+    RNGP_TABLE extremes;
+    const Output repeat = Capture([&] {
+        for (const char* pszRow : {"1e309 1 1 1", "1e999999 1 1 1"}) {
+            RNGP row;
+            RNGP_Parse(pszRow, "Pulldown", "Voltage", row);
+            RNGP_Append(extremes, row, true);
+        }
+    });
+    EXPECT_EQ(repeat.Count("Value inf repeated in the First Column"), 1u);
+}
+
 }  // namespace
 
 // The index is built only once a value falls inside the range already seen;

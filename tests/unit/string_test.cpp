@@ -73,6 +73,19 @@ const NumberCase kNumbers[] = {
     {"1e-999", 1, 0},
     {"0.00001e-320", 1, 0},
     {"100000e99999999999999999999", 1, kInf},
+    // At the limits of a double: the largest finite value, the text just past
+    // the point where it rounds to infinity, the smallest subnormal, the text
+    // that rounds to it and the one that rounds to zero.
+    {"1.7976931348623157e308", 1, 1.7976931348623157e308},
+    {"1.7976931348623159e308", 1, kInf},
+    {"4.9406564584124654e-324", 1, 4.9406564584124654e-324},
+    {"2.5e-324", 1, 4.9406564584124654e-324},
+    {"2.4e-324", 1, 0},
+    {"0e99999999999999999999", 1, 0},
+    // A scale applies to the number as read, past the limits or not.
+    {"1e308k", 1, kInf},
+    {"1e-320f", 1, 0},
+    {"1.7976931348623157e308m", 1, 1.7976931348623157e305},
 };
 
 TEST(NumberReader, StringToDouble) {
@@ -168,6 +181,11 @@ TEST(NumberReader, StringToUnsigned) {
         // Too large to hold: stays at the largest value, never wraps round.
         {"99999999999999999999999", 1, ULONG_MAX},
         {"18446744073709551616", 1, ULONG_MAX},
+        // At the limits of the 32- and 64-bit types.
+        {"4294967295", 1, 4294967295ul},
+        {"4294967296", 1, 4294967296ul},
+        {"18446744073709551615", 1, ULONG_MAX},
+        {"18446744073709551614", 1, ULONG_MAX - 1},
     };
     for (const UnsignedCase& c : kCases) {
         SCOPED_TRACE(c.pszText);

@@ -3,6 +3,7 @@
 // valid UTF-8, and a text that was valid UTF-8 must read back unchanged.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -11,8 +12,10 @@
 
 namespace {
 
-void Require(bool bCondition) {
-    if (!bCondition) std::abort();
+void Require(bool bHolds, const char* pszWhat) {
+    if (bHolds) return;
+    std::fprintf(stderr, "JSON escaper broke its contract: %s\n", pszWhat);
+    std::abort();
 }
 
 // Length of the well-formed UTF-8 character at i (shortest form, no surrogate,
@@ -52,30 +55,30 @@ int HexValue(char c) {
 // Reads the JSON string back as a JSON reader would, aborting on anything it
 // would refuse. The escaper's \u escapes only stand for characters below U+0100.
 std::string Decode(std::string_view text) {
-    Require(text.size() >= 2 && text.front() == '"' && text.back() == '"');
+    Require(text.size() >= 2 && text.front() == '"' && text.back() == '"', "one quoted string");
     const std::string_view body = text.substr(1, text.size() - 2);
     std::string szOut;
     for (size_t i = 0; i < body.size(); ++i) {
         const auto c = static_cast<unsigned char>(body[i]);
-        Require(c != '"' && c >= 0x20);
+        Require(c != '"' && c >= 0x20, "no bare quote or control character");
         if (c != '\\') {
             szOut += static_cast<char>(c);
             continue;
         }
-        Require(++i < body.size());
+        Require(++i < body.size(), "an escape is complete");
         const size_t uiSimple = std::string_view("\"\\/bfnrt").find(body[i]);
         if (uiSimple != std::string_view::npos) {
             szOut += "\"\\/\b\f\n\r\t"[uiSimple];
             continue;
         }
-        Require(body[i] == 'u' && i + 4 < body.size());
+        Require(body[i] == 'u' && i + 4 < body.size(), "a known escape");
         unsigned long ulCode = 0;
         for (size_t k = 1; k <= 4; ++k) {
             const int iDigit = HexValue(body[i + k]);
-            Require(iDigit >= 0);
+            Require(iDigit >= 0, "four hex digits");
             ulCode = ulCode * 16 + static_cast<unsigned long>(iDigit);
         }
-        Require(ulCode < 0x100);
+        Require(ulCode < 0x100, "escapes stand for single bytes");
         if (ulCode < 0x80) {
             szOut += static_cast<char>(ulCode);
         } else {
@@ -93,9 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uiSize) {
     const std::string_view bytes(reinterpret_cast<const char*>(pData), uiSize);
     std::string szQuoted;
     JSON_AppendString(szQuoted, bytes);
-    Require(IsValidUtf8(szQuoted));
+    Require(IsValidUtf8(szQuoted), "the output is valid UTF-8");
     const std::string szDecoded = Decode(szQuoted);
-    Require(IsValidUtf8(szDecoded));
-    if (IsValidUtf8(bytes)) Require(szDecoded == bytes);
+    Require(IsValidUtf8(szDecoded), "the string reads back as valid UTF-8");
+    if (IsValidUtf8(bytes)) Require(szDecoded == bytes, "valid UTF-8 reads back unchanged");
     return 0;
 }
