@@ -3,7 +3,8 @@
 #   run_cases.sh <buflint> <cases dir> <out dir> <extra argument> <position>
 # Position "rotate" puts the argument at a different place in each case (first,
 # between the others, last), since the option may stand anywhere.
-# Cases that choose a format themselves are left out. Writes <out dir>/<n>.out,
+# Cases that choose a format themselves are left out, and so are the cases
+# whose input is generated (huge inputs, run by their own test). Writes <out dir>/<n>.out,
 # <n>.status and <n>.case (the case folder).
 set -u
 buflint=$1
@@ -15,6 +16,7 @@ n=0
 while IFS= read -r -d '' case_args; do
   case_dir=$(dirname "$case_args")
   if grep -q -- '^--format=' "$case_args"; then continue; fi
+  if [ -f "$case_dir/generate" ]; then continue; fi
   args=()
   if [ -s "$case_args" ]; then mapfile -t args < "$case_args"; fi
   at=${#args[@]}
