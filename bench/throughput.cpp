@@ -19,40 +19,9 @@
 #include <vector>
 
 #include "generator.h"
+#include "process.h"
 
 namespace {
-
-struct RUN {
-    double dSeconds = 0.0;
-    long lPeakKilobytes = 0;
-};
-
-// Runs the program on the file with its output discarded.
-RUN Time(const std::string& szProgram, const std::string& szFile) {
-    timespec start{}, end{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int fdNull = open("/dev/null", O_WRONLY);
-        dup2(fdNull, STDOUT_FILENO);
-        dup2(fdNull, STDERR_FILENO);
-        execlp(szProgram.c_str(), szProgram.c_str(), szFile.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int iStatus = 0;
-    rusage usage{};
-    wait4(pid, &iStatus, 0, &usage);
-    clock_gettime(CLOCK_MONOTONIC, &end);
-    RUN run;
-    run.dSeconds = static_cast<double>(end.tv_sec - start.tv_sec) +
-                   static_cast<double>(end.tv_nsec - start.tv_nsec) * 1e-9;
-    run.lPeakKilobytes = usage.ru_maxrss;
-    if (!WIFEXITED(iStatus) || WEXITSTATUS(iStatus) == 127) {
-        std::fprintf(stderr, "cannot run %s\n", szProgram.c_str());
-        std::exit(1);
-    }
-    return run;
-}
 
 double Best(std::vector<double> values) { return *std::min_element(values.begin(), values.end()); }
 double Median(std::vector<double> values) {
@@ -103,10 +72,10 @@ int main(int argc, char** argv) {
         std::vector<double> checks, counts;
         long lPeak = 0;
         for (int r = 0; r < iRuns; ++r) {
-            const RUN check = Time(szProgram, szPath);
+            const bench::RUN check = bench::Time({szProgram, szPath});
             checks.push_back(check.dSeconds);
             lPeak = std::max(lPeak, check.lPeakKilobytes);
-            counts.push_back(Time("wc", szPath).dSeconds);
+            counts.push_back(bench::Time({"wc", szPath}).dSeconds);
         }
         std::remove(szPath.c_str());
 

@@ -11,7 +11,7 @@ seconds=$2
 shift 2
 dir=$build/fuzz
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(fuzz_ibs fuzz_pkg fuzz_ebd fuzz_reader fuzz_values)
+[ ${#targets[@]} -eq 0 ] && targets=(fuzz_ibs fuzz_pkg fuzz_ebd fuzz_reader fuzz_values fuzz_json)
 
 # Inputs larger than a block of the line reader (64 KB) reach its refills;
 # the other targets find more per second with smaller inputs, and the text
@@ -19,7 +19,7 @@ targets=("$@")
 max_len() {
   case $1 in
     fuzz_reader) echo 140000 ;;
-    fuzz_values) echo 8192 ;;
+    fuzz_values | fuzz_json) echo 8192 ;;
     *) echo 65536 ;;
   esac
 }

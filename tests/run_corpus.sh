@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Reads every file of the real-world corpus and fails on a crash, a hang, an
-# internal assertion or a sanitizer report. It asserts nothing about findings.
+# Reads every file of the real-world corpus in each output format and fails on
+# a crash, a hang, an internal assertion, a sanitizer report or an output that
+# does not reach its end. It asserts nothing about findings.
 set -u
 buflint=$1
 corpus=$2
@@ -21,21 +22,28 @@ while IFS= read -r -d '' file; do
     *.ebd) opt=(-ebd) ;;
     *) opt=() ;;
   esac
-  timeout 120 "$buflint" -caution "${opt[@]}" "$file" > "$out" 2> "$err"
-  status=$?
-  problem=""
-  if [ $status -eq 124 ]; then problem="hang (timed out)"
-  elif [ $status -ge 128 ]; then problem="crashed with status $status"
-  elif grep -q 'assertion failed\.' "$out"; then problem="internal assertion"
-  elif [ -s "$err" ]; then problem="wrote to standard error"
-  elif ! tail -n 1 "$out" | grep -qE '^(File (Passed|Failed)(: .*)?|ERROR .*Exiting\.)$'; then
-    problem="did not reach its summary"
-  fi
-  if [ -n "$problem" ]; then
-    echo "FAIL $file: $problem"
-    head -c 2000 "$err"
-    failures=$((failures + 1))
-  fi
+  for format in text jsonl sarif; do
+    timeout 120 "$buflint" -caution "--format=$format" "${opt[@]}" "$file" > "$out" 2> "$err"
+    status=$?
+    last=$(tail -n 1 "$out")
+    problem=""
+    if [ $status -eq 124 ]; then problem="hang (timed out)"
+    elif [ $status -ge 128 ]; then problem="crashed with status $status"
+    elif grep -q 'assertion failed\.' "$out"; then problem="internal assertion"
+    elif [ -s "$err" ]; then problem="wrote to standard error"
+    elif [ $format = text ] && ! grep -qE '^(File (Passed|Failed)(: .*)?|ERROR .*Exiting\.)$' <<< "$last"; then
+      problem="did not reach its summary"
+    elif [ $format = jsonl ] && [[ $last != '{"kind":"summary",'* ]]; then
+      problem="did not reach its summary object"
+    elif [ $format = sarif ] && [[ $last != *'}}]}' ]]; then
+      problem="did not close its SARIF log"
+    fi
+    if [ -n "$problem" ]; then
+      echo "FAIL $file ($format): $problem"
+      head -c 2000 "$err"
+      failures=$((failures + 1))
+    fi
+  done
 done < <(find "$corpus" -type f \( -iname '*.ibs' -o -iname '*.pkg' -o -iname '*.ebd' \) -print0 | sort -z)
 
 echo "$count files read, $failures failed"

@@ -70,6 +70,7 @@ bool CMN_File::Open(const std::string& szFullName) {
         return false;
     }
     pFile = pOpened;
+    szPath = szFullName;
     uiPos = uiEnd = 0;
     return true;
 }

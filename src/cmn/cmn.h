@@ -30,6 +30,8 @@ class CMN_File {
     bool Open(const std::string& szFullName);
     void Close();
     bool IsOpen() const { return pFile != nullptr; }
+    // The full name the file was opened under.
+    const std::string& Path() const { return szPath; }
     void SetReporting(bool bOn) { bReport = bOn; }
 
     // Next byte, or -1 at the end of the file (a read error counts as the end).
@@ -51,6 +53,7 @@ class CMN_File {
    private:
     bool Fill();
     std::FILE* pFile = nullptr;
+    std::string szPath;
     bool bReport = true;
     size_t uiPos = 0;
     size_t uiEnd = 0;

@@ -10,6 +10,7 @@
 #include "legacy/lgmdl.h"
 #include "legacy/lgmsg.h"
 #include "legacy/lgread.h"
+#include "main/msg.h"
 
 namespace {
 
@@ -32,8 +33,9 @@ enum FIRST_PASS {
 
 // Everything one run remembers, in one place.
 struct RunState {
-    std::string szPath;  // as given, with ".ibs" appended when it had no extension
-    std::string szName;  // its name part
+    std::string szPath;    // as given, with ".ibs" appended when it had no extension
+    std::string szName;    // its name part
+    std::string szOpened;  // the path the file opened under
     bool bEndSeen = false;
     long lComponents = 0;
 };
@@ -67,7 +69,8 @@ bool OpenFile(const char* pszPath) {
     std::string szDir = run.szPath.substr(0, uiNameStart);
     for (char& c : szDir)
         if (c == '\\') c = '/';
-    std::string szTried = szDir + run.szName;
+    std::string& szTried = run.szOpened;
+    szTried = szDir + run.szName;
     if (LGREAD_Open(szTried)) return true;
     szTried = szDir + WithCase(run.szName, ::tolower);
     if (LGREAD_Open(szTried)) return true;
@@ -170,7 +173,7 @@ void CheckRequired() {
 
 int LEGACY_Run(int argc, char** argv) {
     if (argc != 2) {
-        for (const char* pszEntry : kUsage) std::printf("%s\n", pszEntry);
+        for (const char* pszEntry : kUsage) MSG_Usage("%s\n", pszEntry);
         return 1;
     }
     gRun = {};
@@ -179,7 +182,8 @@ int LEGACY_Run(int argc, char** argv) {
     LGMDL_Reset();
 
     if (OpenFile(argv[1])) {
-        std::printf("\nChecking %s for IBIS 1.1 Compatibility...\n\n", gRun.szPath.c_str());
+        MSG_Checking(gRun.szPath, "IBIS 1.1");
+        MSG_FileOpened(gRun.szOpened);
         if (RunFirstPass() == FIRST_PASS_END) {
             gRun.bEndSeen = true;
             if (LGREAD_StartSecondPass())

@@ -123,6 +123,18 @@ void Format(const char* pszFormat, std::initializer_list<std::string_view> args,
     CMN_ASSERT(pArg == args.end(), "lgmsg");
 }
 
+// The reporter's kind of each severity, for the machine-readable output.
+const MSG_KIND kKinds[] = {MSG_BUG, MSG_BUG, MSG_ERROR, MSG_ERROR_LINE, MSG_WARNING};
+
+void Count(int iSeverity) {
+    if (iSeverity == SEV_BUG)
+        ++gMsg.lBugs;
+    else if (iSeverity == SEV_WARNING)
+        ++gMsg.lWarnings;
+    else
+        ++gMsg.lErrors;
+}
+
 void Write(const std::string& szOut) { std::fwrite(szOut.data(), 1, szOut.size(), stdout); }
 
 }  // namespace
@@ -137,18 +149,18 @@ void LGMSG_Report(int iNumber, std::initializer_list<std::string_view> args) {
     // A text that would run past 80 columns after its prefix moves to the next
     // line, indented, where it still fits.
     const size_t uiLength = gMsg.szText.size();
+    if (!MSG_IsText()) {
+        Count(message.iSeverity);
+        MSG_Found(kKinds[message.iSeverity], static_cast<unsigned long>(LGREAD_GetLineNumber()),
+                  message.pszFormat, gMsg.szText);
+        return;
+    }
+    Count(message.iSeverity);
     std::string& szOut = gMsg.szOut;
     switch (message.iSeverity) {
-        case SEV_BUG:
-            ++gMsg.lBugs;
-            szOut = "PROGRAM BUG - ";
-            break;
-        case SEV_ERROR:
-            ++gMsg.lErrors;
-            szOut = "ERROR - ";
-            break;
+        case SEV_BUG: szOut = "PROGRAM BUG - "; break;
+        case SEV_ERROR: szOut = "ERROR - "; break;
         case SEV_ERROR_LINE: {
-            ++gMsg.lErrors;
             char aPrefix[40];
             std::snprintf(aPrefix, sizeof aPrefix, "ERROR (line %4ld) -", LGREAD_GetLineNumber());
             szOut = aPrefix;
@@ -156,7 +168,6 @@ void LGMSG_Report(int iNumber, std::initializer_list<std::string_view> args) {
             break;
         }
         default:
-            ++gMsg.lWarnings;
             szOut = (uiLength >= 70 && uiLength <= 73) ? "WARNING -\n      " : "WARNING - ";
             break;
     }
@@ -176,6 +187,10 @@ const std::string& LGMSG_Label(std::string_view szFirst, std::string_view szSeco
 std::string LGMSG_Count(long lCount) { return std::to_string(lCount); }
 
 void LGMSG_PrintSummary(std::string_view szPath) {
+    if (!MSG_IsText()) {
+        MSG_Verdict(gMsg.lBugs || gMsg.lErrors);
+        return;
+    }
     if (gMsg.lBugs || gMsg.lErrors || gMsg.lWarnings) std::printf("\n");
     if (gMsg.lBugs) std::printf("Bugs    : %ld\n", gMsg.lBugs);
     std::printf("Errors  : %ld\n", gMsg.lErrors);

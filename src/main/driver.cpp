@@ -1,6 +1,7 @@
 #include "main/driver.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "cmn/cmn.h"
 #include "legacy/legacy.h"
@@ -32,6 +33,32 @@ int TakeCautionOption(int argc, char** argv) {
     return iKept;
 }
 
+// Takes every "--format=" argument out of the list, wherever it stands, so that
+// the others keep their places and count; the last one decides. Returns the
+// new count; pszUnknown is set to any value that names no format.
+int TakeFormatOption(int argc, char** argv, MSG_FORMAT& eFormat, const char*& pszUnknown) {
+    constexpr std::string_view kPrefix = "--format=";
+    int iKept = 0;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view szArg = argv[i];
+        if (!szArg.starts_with(kPrefix)) {
+            argv[iKept++] = argv[i];
+            continue;
+        }
+        const std::string_view szValue = szArg.substr(kPrefix.size());
+        if (szValue == "text")
+            eFormat = MSG_FORMAT_TEXT;
+        else if (szValue == "jsonl")
+            eFormat = MSG_FORMAT_JSONL;
+        else if (szValue == "sarif")
+            eFormat = MSG_FORMAT_SARIF;
+        else
+            pszUnknown = argv[i] + kPrefix.size();
+    }
+    argv[iKept] = nullptr;
+    return iKept;
+}
+
 }  // namespace
 
 char* CMN_BaseName(char* pszPath) {
@@ -45,22 +72,32 @@ char* CMN_BaseName(char* pszPath) {
 // The program's name is reduced in place before each line that shows it, so a
 // name with several periods loses one more extension on every line.
 void MAIN_PrintUsage(char* pszProgram) {
-    MSG_Print("\nIBISfile validation:\n");
-    MSG_Print("This program has been provided free to the electrical\n");
-    MSG_Print("engineering community. The\n");
-    MSG_Print("purpose of this program is to validate that the contents\n");
-    MSG_Print("of ASCII device data in a file specified conform to the \n");
-    MSG_Print("IBIS specification.\n");
-    MSG_Print("Usage: %s       <IBS filename>\n", CMN_BaseName(pszProgram));
-    MSG_Print("     : %s  -ebd <EBD filename>\n", CMN_BaseName(pszProgram));
-    MSG_Print("     : %s  -pkg <PKG filename>\n", CMN_BaseName(pszProgram));
-    MSG_Print("Usage: %s  -caution      <IBS filename>\n", CMN_BaseName(pszProgram));
-    MSG_Print("     : %s  -caution -ebd <EBD filename>\n", CMN_BaseName(pszProgram));
-    MSG_Print("     : %s  -caution -pkg <PKG filename>\n", CMN_BaseName(pszProgram));
+    MSG_Usage("\nIBISfile validation:\n");
+    MSG_Usage("This program has been provided free to the electrical\n");
+    MSG_Usage("engineering community. The\n");
+    MSG_Usage("purpose of this program is to validate that the contents\n");
+    MSG_Usage("of ASCII device data in a file specified conform to the \n");
+    MSG_Usage("IBIS specification.\n");
+    MSG_Usage("Usage: %s       <IBS filename>\n", CMN_BaseName(pszProgram));
+    MSG_Usage("     : %s  -ebd <EBD filename>\n", CMN_BaseName(pszProgram));
+    MSG_Usage("     : %s  -pkg <PKG filename>\n", CMN_BaseName(pszProgram));
+    MSG_Usage("Usage: %s  -caution      <IBS filename>\n", CMN_BaseName(pszProgram));
+    MSG_Usage("     : %s  -caution -ebd <EBD filename>\n", CMN_BaseName(pszProgram));
+    MSG_Usage("     : %s  -caution -pkg <PKG filename>\n", CMN_BaseName(pszProgram));
 }
 
 int MAIN_Run(int argc, char** argv) {
-    MSG_Print("%s %s\n", BUFLINT, kVersion);
+    MSG_FORMAT eFormat = MSG_FORMAT_TEXT;
+    const char* pszUnknownFormat = nullptr;
+    argc = TakeFormatOption(argc, argv, eFormat, pszUnknownFormat);
+    if (!pszUnknownFormat) MSG_SetFormat(eFormat);
+    MSG_Banner(BUFLINT, kVersion);
+    if (pszUnknownFormat) {
+        MSG_Print(
+            "Unknown output format '%s': use --format=text, --format=jsonl or --format=sarif.\n",
+            pszUnknownFormat);
+        return 1;
+    }
     argc = TakeCautionOption(argc, argv);
     // The usage names whatever stands first once the caution option is gone;
     // a program called "-caution" has given its place to the next argument.
@@ -90,10 +127,11 @@ int MAIN_Run(int argc, char** argv) {
         return 1;
     }
 
+    MSG_SetFile(pszFile);
     unsigned long ulLines = 0;
     const int iClass = CMN_GetIbisVersion(pszFile, ulLines, eKind);
     if ((iClass == 1 || iClass == 2) && eKind == FILE_KIND_EBD) {
-        MSG_Print("ERROR (line %*lu) - Version not valid for .ebd files.  Exiting.\n", 4, ulLines);
+        MSG_Exiting(ulLines, "Version not valid for .ebd files.  Exiting.");
         return 3;
     }
     switch (iClass) {
@@ -103,8 +141,7 @@ int MAIN_Run(int argc, char** argv) {
         case 4: MAIN_CheckFile(pszFile, eKind); return 0;
         default:
             if (ulLines == 0) return 2;
-            MSG_Print("ERROR (line %*lu) - IBIS Version Cannot Be Determined.  Exiting.\n", 4,
-                      ulLines);
+            MSG_Exiting(ulLines, "IBIS Version Cannot Be Determined.  Exiting.");
             return 3;
     }
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "main/sink.h"
 #include "parse/parse.h"
 
 unsigned long gulBugs = 0;
@@ -34,6 +35,24 @@ const Layout kLayouts[] = {
 };
 constexpr unsigned long kTwoLineUpTo = 75;
 
+// The output form and the file being read, for the machine-readable forms.
+struct OutputState {
+    MSG_FORMAT eFormat = MSG_FORMAT_TEXT;
+    std::string szFile;
+    std::string szStandard;  // of the file whose check has begun
+};
+OutputState gOutput;
+
+// The machine-readable forms take a finding as it was made; the text form
+// lays it out.
+void Deliver(MSG_KIND eKind, unsigned long ulLine, std::string_view szFormat,
+             std::string_view szText) {
+    const Layout& layout = kLayouts[eKind];
+    SINK_FINDING finding{layout.pszSeverity, szFormat,           szText,
+                         gOutput.szFile,     layout.bLineNumber, ulLine};
+    SINK_Finding(finding);
+}
+
 // Formatted texts grow with the input (names, whole lines); the buffer grows
 // with them, so nothing is ever cut.
 std::string& FormatBuffer() {
@@ -41,8 +60,9 @@ std::string& FormatBuffer() {
     return s;
 }
 
-void Emit(MSG_KIND eKind, const char* pszFormat, va_list args) {
-    std::string& szText = FormatBuffer();
+// Formats into the buffer, which grows to hold the whole text; returns the
+// text's length. The buffer keeps its size, so only a longer text reallocates.
+int FormatInto(std::string& szText, const char* pszFormat, va_list args) {
     va_list copy;
     va_copy(copy, args);
     int iLength = std::vsnprintf(szText.data(), szText.size() + 1, pszFormat, copy);
@@ -52,10 +72,21 @@ void Emit(MSG_KIND eKind, const char* pszFormat, va_list args) {
         szText.resize(static_cast<size_t>(iLength));
         std::vsnprintf(szText.data(), szText.size() + 1, pszFormat, args);
     }
+    return iLength;
+}
+
+void Emit(MSG_KIND eKind, const char* pszFormat, va_list args) {
+    std::string& szText = FormatBuffer();
+    const int iLength = FormatInto(szText, pszFormat, args);
     const char* pszText = szText.c_str();
 
     const Layout& layout = kLayouts[eKind];
     if (layout.pulCounter) ++*layout.pulCounter;
+    if (gOutput.eFormat != MSG_FORMAT_TEXT) {
+        Deliver(eKind, PARSE_GetLineNumber(), pszFormat,
+                std::string_view(pszText, static_cast<size_t>(iLength)));
+        return;
+    }
     const bool bTwoLines = MSG_UsesTwoLines(eKind, static_cast<unsigned long>(iLength));
     if (layout.bLineNumber) {
         std::printf(bTwoLines ? "%s (line %*lu) -\n    %s\n" : "%s (line %*lu) - %s\n",
@@ -107,6 +138,10 @@ void MSG_Caution(const char* pszFormat, ...) {
 }
 
 void MSG_PrintSummary() {
+    if (!MSG_IsText()) {
+        MSG_Verdict(gulBugs || gulErrors);
+        return;
+    }
     if (gulBugs || gulErrors || gulWarnings) std::printf("\n");
     if (gulBugs) std::printf("Bugs    : %ld\n", static_cast<long>(gulBugs));
     std::printf("Errors  : %ld\n", static_cast<long>(gulErrors));
@@ -127,12 +162,83 @@ void MSG_InitOutput() {
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
 }
 
+void MSG_SetFormat(MSG_FORMAT eFormat) {
+    gOutput.eFormat = eFormat;
+    if (eFormat != MSG_FORMAT_TEXT)
+        SINK_Start(eFormat == MSG_FORMAT_SARIF ? SINK_SARIF : SINK_JSONL);
+}
+
+bool MSG_IsText() { return gOutput.eFormat == MSG_FORMAT_TEXT; }
+
+void MSG_SetFile(std::string_view szPath) { gOutput.szFile = szPath; }
+const std::string& MSG_GetFile() { return gOutput.szFile; }
+
+void MSG_Banner(const char* pszName, const char* pszVersion) {
+    if (MSG_IsText())
+        std::printf("%s %s\n", pszName, pszVersion);
+    else
+        SINK_Tool(pszName, pszVersion);
+}
+
+// The standard is remembered with the file until the file is opened.
+void MSG_Checking(std::string_view szPath, const char* pszStandard) {
+    if (MSG_IsText()) {
+        std::printf("\nChecking %.*s for %s Compatibility...\n\n", static_cast<int>(szPath.size()),
+                    szPath.data(), pszStandard);
+        return;
+    }
+    gOutput.szFile = szPath;
+    gOutput.szStandard = pszStandard;
+}
+
+void MSG_FileOpened(std::string_view szPath) {
+    if (MSG_IsText()) return;
+    gOutput.szFile = szPath;
+    SINK_FileChecked(szPath, gOutput.szStandard);
+}
+
+void MSG_Usage(const char* pszFormat, ...) {
+    va_list args;
+    va_start(args, pszFormat);
+    if (MSG_IsText()) {
+        std::vprintf(pszFormat, args);
+    } else {
+        std::string& szText = FormatBuffer();
+        const int iLength = FormatInto(szText, pszFormat, args);
+        SINK_UsageText(std::string_view(szText.data(), static_cast<size_t>(iLength)));
+    }
+    va_end(args);
+}
+
+void MSG_Exiting(unsigned long ulLine, const char* pszText) {
+    if (MSG_IsText())
+        std::printf("ERROR (line %*lu) - %s\n", 4, ulLine, pszText);
+    else
+        Deliver(MSG_ERROR_LINE, ulLine, pszText, pszText);
+}
+
+void MSG_Found(MSG_KIND eKind, unsigned long ulLine, std::string_view szFormat,
+               std::string_view szText) {
+    if (!MSG_IsText()) Deliver(eKind, ulLine, szFormat, szText);
+}
+
+void MSG_Verdict(bool bFailed) {
+    if (!MSG_IsText()) SINK_Verdict(bFailed);
+}
+
 void MSG_Exit(int iStatus) {
+    if (!MSG_IsText()) SINK_Finish(iStatus);
     std::fflush(stdout);
     std::exit(iStatus);
 }
 
 void MSG_AssertFailed(const char* pszModule, int iLine) {
-    std::printf("%s:%d:assertion failed.\n", pszModule, iLine);
+    if (MSG_IsText()) {
+        std::printf("%s:%d:assertion failed.\n", pszModule, iLine);
+    } else {
+        char aText[256];
+        std::snprintf(aText, sizeof aText, "%s:%d:assertion failed.", pszModule, iLine);
+        Deliver(MSG_BUG, 0, "%s:%d:assertion failed.", aText);
+    }
     MSG_Exit(3);
 }

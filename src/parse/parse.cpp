@@ -228,14 +228,14 @@ void PARSE_HandleEnd(std::string_view text) {
 int PARSE_ReadFile(std::string_view szPath, int eKind) {
     unsigned long ulPreScanned = 0;
     const int iClass = CMN_GetIbisVersion(szPath, ulPreScanned, eKind);
-    const char* pszChecking = nullptr;
+    const char* pszStandard = nullptr;
     switch (iClass) {
-        case 2: pszChecking = "\nChecking %.*s for IBIS 2.1 Compatibility...\n\n"; break;
-        case 3: pszChecking = "\nChecking %.*s for IBIS 3.2 Compatibility...\n\n"; break;
-        case 4: pszChecking = "\nChecking %.*s for IBIS 4.2 Compatibility...\n\n"; break;
+        case 2: pszStandard = "IBIS 2.1"; break;
+        case 3: pszStandard = "IBIS 3.2"; break;
+        case 4: pszStandard = "IBIS 4.2"; break;
         default: MSG_Error("Could not determine Version for file %.*s", SV_ARG(szPath)); return 0;
     }
-    MSG_Print(pszChecking, SV_ARG(szPath));
+    MSG_Checking(szPath, pszStandard);
 
     geFileKind = eKind;
     PARSE_Reset();  // also leaves the submodel context
@@ -243,6 +243,7 @@ int PARSE_ReadFile(std::string_view szPath, int eKind) {
 
     CMN_File file;
     if (!CMN_OpenFile(szPath, eKind, file, gState.szOpenedFileName)) return 0;
+    MSG_FileOpened(file.Path());
 
     char aLine[kLineBuffer];
     while (true) {
@@ -285,8 +286,10 @@ int PARSE_ReadFile(std::string_view szPath, int eKind) {
 int PARSE_ReadNestedFile(std::string_view szPath, int eKind) {
     ParseState saved = std::move(gState);
     const int eSavedKind = geFileKind;
+    const std::string szSavedFile = MSG_GetFile();
     const int iRead = PARSE_ReadFile(szPath, eKind);
     gState = std::move(saved);
     geFileKind = eSavedKind;
+    MSG_SetFile(szSavedFile);
     return iRead;
 }

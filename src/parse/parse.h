@@ -136,7 +136,7 @@ extern int geFileKind;
 int PARSE_ReadFile(std::string_view szPath, int eKind);
 // Reads another file in the middle of the checks of this one (a .pkg file
 // that defines a package model, a file a board refers to), then gives back
-// this file's line number, name and kind, so that later messages carry them.
+// this file's line number, name, kind and path, so that later messages carry them.
 // The version class stays as the other file left it.
 int PARSE_ReadNestedFile(std::string_view szPath, int eKind);
 unsigned long PARSE_GetLineNumber();
