@@ -7,6 +7,7 @@
 
 struct HDR;
 struct CMPNT;
+struct EBDMDL;
 struct MDL;
 struct MSEL;
 struct PKGMDL;
@@ -27,6 +28,7 @@ struct IBIS {
     std::vector<std::unique_ptr<SUBMDL>> pSubmodels;
     std::vector<std::unique_ptr<MSEL>> pModelSelectors;
     std::vector<std::unique_ptr<PKGMDL>> pPackageModels;
+    std::vector<std::unique_ptr<EBDMDL>> pBoards;
     // Package models by name and the .pkg files searched, kept by the package
     // model reader.
     std::unique_ptr<PKGMDL_LOOKUP> pPackageModelLookup;
@@ -74,6 +76,7 @@ void IBIS_AddModel(IBIS& ibis, std::unique_ptr<MDL> pMdl);
 void IBIS_AddModelSelector(IBIS& ibis, std::unique_ptr<MSEL> pMsel);
 void IBIS_AddPackageModel(IBIS& ibis, std::unique_ptr<PKGMDL> pPkgMdl);
 void IBIS_AddSubmodel(IBIS& ibis, std::unique_ptr<SUBMDL> pSubmdl);
+void IBIS_AddBoard(IBIS& ibis, std::unique_ptr<EBDMDL> pBoard);
 
 // The main run of one file: parse, post-parse checks, summary.
 void MAIN_CheckFile(std::string_view szPath, int eKind);
@@ -81,3 +84,9 @@ void MAIN_PostParseChecks(int eKind, int bNested);
 void MAIN_CheckIbsFile();
 void MAIN_CheckEbdFile(int bNested);
 void MAIN_FinishFile();
+// A file that a board refers to, read and checked with its own root on top of
+// the stack: the root stays current until MAIN_EndNestedFile destroys it and
+// prints the summary. bRead tells whether the file was read and checked;
+// nullptr when no root could be created.
+IBIS* MAIN_BeginNestedFile(std::string_view szPath, int eKind, bool& bRead);
+void MAIN_EndNestedFile(IBIS* pNested);
