@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 
 #include "cmn/cmn.h"
 #include "cmn/string.h"
@@ -570,7 +571,7 @@ void CheckIbsPinRefs(const IBIS& nested, const FILEREF& fileRef, const std::stri
     std::unordered_map<std::string_view, const CMPNT*> components;
     for (const auto& pCmpnt : NewestFirst(nested.pComponents))
         components.try_emplace(pCmpnt->szName, pCmpnt.get());
-    std::unordered_map<const CMPNT*, std::unordered_map<std::string_view, bool>> pinsOf;
+    std::unordered_map<const CMPNT*, std::unordered_set<std::string_view>> pinsOf;
     for (auto it = fileRef.pPinRefs.rbegin(); it != fileRef.pPinRefs.rend(); ++it) {
         const PINREF& ref = *it;
         if (ref.szPinName.size() > kIbsPinNameLimit) {
@@ -586,8 +587,7 @@ void CheckIbsPinRefs(const IBIS& nested, const FILEREF& fileRef, const std::stri
         }
         auto [itPins, bNew] = pinsOf.try_emplace(itCmpnt->second);
         if (bNew)
-            for (const PIN& pin : itCmpnt->second->pPins)
-                itPins->second.try_emplace(pin.szName, true);
+            for (const PIN& pin : itCmpnt->second->pPins) itPins->second.insert(pin.szName);
         if (!itPins->second.contains(ref.szPinName))
             MSG_Error("Pin '%s' not found on Component '%s' in file '%s'", ref.szPinName.c_str(),
                       ref.szComponent.c_str(), szPath.c_str());
