@@ -155,14 +155,16 @@ int SECT_Parse(std::string_view text, std::optional<SECT>& section, std::string_
     }
 }
 
-void SECT_CheckPinName(std::string_view szName) {
+void SECT_CheckPinName(std::string_view szName) { SECT_CheckName(szName, "Pin Name"); }
+
+void SECT_CheckName(std::string_view szName, const char* pszWhat) {
     if (szName.find('=') != std::string_view::npos)
-        MSG_WarningLine("Found a Pin Name '%.*s' containing '='. Possible syntax error",
+        MSG_WarningLine("Found a %s '%.*s' containing '='. Possible syntax error", pszWhat,
                         SV_ARG(szName));
     if (szName.find('/') != std::string_view::npos)
-        MSG_WarningLine("Found a Pin Name '%.*s' containing '/'. Possible syntax error",
+        MSG_WarningLine("Found a %s '%.*s' containing '/'. Possible syntax error", pszWhat,
                         SV_ARG(szName));
     for (const char* pszWord : {"Len", "Fork", "Endfork", "C", "R", "L"})
         if (szName == pszWord)
-            MSG_WarningLine("Found a Pin Name '%.*s'. Possible syntax error", SV_ARG(szName));
+            MSG_WarningLine("Found a %s '%.*s'. Possible syntax error", pszWhat, SV_ARG(szName));
 }

@@ -88,3 +88,5 @@ int SECT_Parse(std::string_view text, std::optional<SECT>& section, std::string_
 // Warns about a pin name that holds '=' or '/' or is a word of the section
 // syntax: the line probably lost a blank or a pin name.
 void SECT_CheckPinName(std::string_view szName);
+// The same warnings for another kind of name; pszWhat names it ("Node").
+void SECT_CheckName(std::string_view szName, const char* pszWhat);

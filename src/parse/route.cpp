@@ -1,5 +1,6 @@
 #include "parse/route.h"
 
+#include "board/ebdmdl.h"
 #include "cmn/cmn.h"
 #include "cmn/string.h"
 #include "component/cmpnt.h"
@@ -38,7 +39,7 @@ const MODULE_CALLS kExternalCircuit = {nullptr, nullptr, nullptr, nullptr};
 const MODULE_CALLS kModel = {MDL_EndKeyword, ModelInit, MDL_HandleLine, MDL_Reset};
 const MODULE_CALLS kPackageModel = {PKGMDL_EndKeyword, PKGMDL_Init, PKGMDL_HandleLine,
                                     PKGMDL_Reset};
-const MODULE_CALLS kBoard = {nullptr, nullptr, nullptr, nullptr};
+const MODULE_CALLS kBoard = {EBDMDL_EndKeyword, EBDMDL_Init, EBDMDL_HandleLine, EBDMDL_Reset};
 const MODULE_CALLS kModelSelector = {MSEL_EndKeyword, ModelSelectorInit, MSEL_HandleLine,
                                      MSEL_Reset};
 const MODULE_CALLS kSubmodel = {SUBMDL_EndKeyword, SubmodelInit, SUBMDL_HandleLine, SUBMDL_Reset};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/ebdmdl.h"
 #include "checks/acdc.h"
 #include "checks/range.h"
 #include "cmn/cmn.h"
@@ -68,6 +69,10 @@ void IBIS_AddTestLoad(IBIS& ibis, std::unique_ptr<TESTLOAD> pTestLoad) {
     ibis.pTestLoads.push_back(std::move(pTestLoad));
 }
 
+void IBIS_AddBoard(IBIS& ibis, std::unique_ptr<EBDMDL> pBoard) {
+    ibis.pBoards.push_back(std::move(pBoard));
+}
+
 void MAIN_CheckFile(std::string_view szPath, int eKind) {
     if (!IBIS_Create()) {
         MSG_Error("Unable to create IBIS.");
@@ -121,9 +126,33 @@ void MAIN_CheckIbsFile() {
     if (!pIbis->pModels.empty()) MDL_CheckUnreferenced(*pIbis);
 }
 
-void MAIN_CheckEbdFile(int /*bNested*/) {}
+void MAIN_CheckEbdFile(int bNested) {
+    IBIS* pIbis = IBIS_Get();
+    if (pIbis && !pIbis->pBoards.empty()) EBDMDL_CheckAll(*pIbis, bNested);
+}
 
 void MAIN_FinishFile() {
     IBIS_Destroy(IBIS_Get());
+    MSG_PrintSummary();
+}
+
+IBIS* MAIN_BeginNestedFile(std::string_view szPath, int eKind, bool& bRead) {
+    bRead = false;
+    IBIS* pNested = IBIS_Create();
+    if (!pNested) {
+        MSG_Error("Unable to create IBIS.");
+        return nullptr;
+    }
+    // The calling file's line number, name and kind come back afterwards; the
+    // version class stays as the nested file left it.
+    if (PARSE_ReadNestedFile(szPath, eKind)) {
+        MAIN_PostParseChecks(eKind, 1);
+        bRead = true;
+    }
+    return pNested;
+}
+
+void MAIN_EndNestedFile(IBIS* pNested) {
+    IBIS_Destroy(pNested);
     MSG_PrintSummary();
 }

@@ -7,6 +7,7 @@
 
 struct HDR;
 struct CMPNT;
+struct EBDMDL;
 struct MDL;
 struct MSEL;
 struct PKGMDL;
@@ -31,6 +32,7 @@ struct IBIS {
     std::vector<std::unique_ptr<PKGMDL>> pPackageModels;
     std::vector<std::unique_ptr<TESTDATA>> pTestData;
     std::vector<std::unique_ptr<TESTLOAD>> pTestLoads;
+    std::vector<std::unique_ptr<EBDMDL>> pBoards;
     // Package models by name and the .pkg files searched, kept by the package
     // model reader.
     std::unique_ptr<PKGMDL_LOOKUP> pPackageModelLookup;
@@ -80,6 +82,7 @@ void IBIS_AddPackageModel(IBIS& ibis, std::unique_ptr<PKGMDL> pPkgMdl);
 void IBIS_AddSubmodel(IBIS& ibis, std::unique_ptr<SUBMDL> pSubmdl);
 void IBIS_AddTestData(IBIS& ibis, std::unique_ptr<TESTDATA> pTestData);
 void IBIS_AddTestLoad(IBIS& ibis, std::unique_ptr<TESTLOAD> pTestLoad);
+void IBIS_AddBoard(IBIS& ibis, std::unique_ptr<EBDMDL> pBoard);
 
 // The main run of one file: parse, post-parse checks, summary.
 void MAIN_CheckFile(std::string_view szPath, int eKind);
@@ -87,3 +90,9 @@ void MAIN_PostParseChecks(int eKind, int bNested);
 void MAIN_CheckIbsFile();
 void MAIN_CheckEbdFile(int bNested);
 void MAIN_FinishFile();
+// A file that a board refers to, read and checked with its own root on top of
+// the stack: the root stays current until MAIN_EndNestedFile destroys it and
+// prints the summary. bRead tells whether the file was read and checked;
+// nullptr when no root could be created.
+IBIS* MAIN_BeginNestedFile(std::string_view szPath, int eKind, bool& bRead);
+void MAIN_EndNestedFile(IBIS* pNested);

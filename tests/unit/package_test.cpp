@@ -31,16 +31,6 @@ class TempDir {
     fs::path path;
 };
 
-// The expected output with "(line #)" standing for the parser's line number,
-// which is whatever the last file read left.
-std::string AtLine(std::string szText) {
-    char aNumber[32];
-    std::snprintf(aNumber, sizeof aNumber, "(line %*lu)", 4, PARSE_GetLineNumber());
-    for (size_t i = szText.find("(line #)"); i != std::string::npos; i = szText.find("(line #)"))
-        szText.replace(i, 8, aNumber);
-    return szText;
-}
-
 void WriteFile(const fs::path& path, const std::string& szText) {
     std::FILE* pFile = std::fopen(path.c_str(), "wb");
     ASSERT_NE(pFile, nullptr);
