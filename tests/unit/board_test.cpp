@@ -6,6 +6,7 @@
 
 #include "board/ebdmdl.h"
 #include "capture.h"
+#include "routed.h"
 #include "cmn/cmn.h"
 #include "parse/parse.h"
 #include "parse/route.h"
@@ -13,35 +14,13 @@
 
 namespace {
 
-// Leaves the parser, the modules, the version class and the file kind as it
-// found them.
-class BoardTest : public testing::Test {
+class BoardTest : public RoutedFileTest {
    protected:
-    void SetUp() override {
-        iVersionClass = giVersionClass;
-        PARSE_ResetModules();
-        pIbis = IBIS_Create();
-    }
-    void TearDown() override {
-        PARSE_ResetModules();
-        IBIS_Destroy(pIbis);
-        giVersionClass = iVersionClass;
-        geFileKind = FILE_KIND_IBS;
-        PARSE_SetKeyword(KEYWORD_ID::NOT_KEY);
-    }
-    // Routes the lines of a .ebd file of version 3 as the parser would; the
+    // Routes the lines of a .ebd file of version 3; the
     // last line, [End], closes the board.
     std::string Route(const std::vector<std::string>& lines) {
-        giVersionClass = 3;
-        geFileKind = FILE_KIND_EBD;
-        return Printed([&] {
-            for (const std::string& szLine : lines)
-                PARSE_RouteV3(FILE_KIND_EBD, szLine[0] == '[' ? LINE_KEYWORD : LINE_DATA, szLine);
-        });
+        return RouteLines(lines, 3, FILE_KIND_EBD);
     }
-
-    int iVersionClass = 0;
-    IBIS* pIbis = nullptr;
 };
 
 // A board of one pin whose paths are the given lines, each line with its

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "capture.h"
+#include "routed.h"
 #include "cmn/cmn.h"
 #include "package/pkgmdl.h"
 #include "parse/parse.h"
@@ -38,37 +39,12 @@ void WriteFile(const fs::path& path, const std::string& szText) {
     std::fclose(pFile);
 }
 
-// Leaves the parser, the modules, the directory prefix and the version class
-// as it found them.
-class PackageTest : public testing::Test {
+class PackageTest : public RoutedFileTest {
    protected:
-    void SetUp() override {
-        iVersionClass = giVersionClass;
-        szDirPrefix = gszDirPrefix;
-        PARSE_ResetModules();
-        pIbis = IBIS_Create();
-    }
-    void TearDown() override {
-        PARSE_ResetModules();
-        IBIS_Destroy(pIbis);
-        giVersionClass = iVersionClass;
-        gszDirPrefix = szDirPrefix;
-        geFileKind = FILE_KIND_IBS;
-        PARSE_SetKeyword(KEYWORD_ID::NOT_KEY);
-    }
-    // Routes lines of a .pkg file of version 4 as the parser would.
+    // Routes lines of a .pkg file of version 4.
     std::string Route(const std::vector<std::string>& lines) {
-        giVersionClass = 4;
-        geFileKind = FILE_KIND_PKG;
-        return Printed([&] {
-            for (const std::string& szLine : lines)
-                PARSE_RouteV4(FILE_KIND_PKG, szLine[0] == '[' ? LINE_KEYWORD : LINE_DATA, szLine);
-        });
+        return RouteLines(lines, 4, FILE_KIND_PKG);
     }
-
-    int iVersionClass = 0;
-    std::string szDirPrefix;
-    IBIS* pIbis = nullptr;
 };
 
 // Only regular files (links followed) ending in .pkg in any letter case are
