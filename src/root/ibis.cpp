@@ -8,6 +8,7 @@
 #include "cmn/cmn.h"
 #include "component/cmpnt.h"
 #include "main/msg.h"
+#include "model/extckt.h"
 #include "model/mdl.h"
 #include "model/mdlchk.h"
 #include "package/pkgmdl.h"
@@ -67,6 +68,10 @@ void IBIS_AddTestData(IBIS& ibis, std::unique_ptr<TESTDATA> pTestData) {
 
 void IBIS_AddTestLoad(IBIS& ibis, std::unique_ptr<TESTLOAD> pTestLoad) {
     ibis.pTestLoads.push_back(std::move(pTestLoad));
+}
+
+void IBIS_AddExternalCircuit(IBIS& ibis, std::unique_ptr<EXTCKT> pExtCkt) {
+    ibis.pExternalCircuits.push_back(std::move(pExtCkt));
 }
 
 void IBIS_AddBoard(IBIS& ibis, std::unique_ptr<EBDMDL> pBoard) {

@@ -8,6 +8,7 @@
 struct HDR;
 struct CMPNT;
 struct EBDMDL;
+struct EXTCKT;
 struct MDL;
 struct MSEL;
 struct PKGMDL;
@@ -27,6 +28,7 @@ struct IBIS {
     std::vector<std::unique_ptr<HDR>> pHeaders;
     std::vector<std::unique_ptr<CMPNT>> pComponents;
     std::vector<std::unique_ptr<MDL>> pModels;
+    std::vector<std::unique_ptr<EXTCKT>> pExternalCircuits;
     std::vector<std::unique_ptr<SUBMDL>> pSubmodels;
     std::vector<std::unique_ptr<MSEL>> pModelSelectors;
     std::vector<std::unique_ptr<PKGMDL>> pPackageModels;
@@ -77,6 +79,7 @@ void IBIS_Destroy(IBIS* pIbis);
 void IBIS_AddHeader(IBIS& ibis, std::unique_ptr<HDR> pHdr);
 void IBIS_AddComponent(IBIS& ibis, std::unique_ptr<CMPNT> pCmpnt);
 void IBIS_AddModel(IBIS& ibis, std::unique_ptr<MDL> pMdl);
+void IBIS_AddExternalCircuit(IBIS& ibis, std::unique_ptr<EXTCKT> pExtCkt);
 void IBIS_AddModelSelector(IBIS& ibis, std::unique_ptr<MSEL> pMsel);
 void IBIS_AddPackageModel(IBIS& ibis, std::unique_ptr<PKGMDL> pPkgMdl);
 void IBIS_AddSubmodel(IBIS& ibis, std::unique_ptr<SUBMDL> pSubmdl);
