@@ -11,6 +11,7 @@
 #include "main/msg.h"
 
 std::string gszDirPrefix;
+int gbEtcFlag = 0;
 
 namespace {
 

@@ -19,6 +19,10 @@ constexpr size_t CMN_MAX_PATH = 1024;
 // Files named without a directory open in the directory of the checked file.
 extern std::string gszDirPrefix;
 
+// Set by "-etc": enables the checks that need the extended connectivity data
+// (Port_type lines, the analog driver and receiver checks of circuit calls).
+extern int gbEtcFlag;
+
 // An input file read in large blocks; reports illegal bytes unless told not to.
 class CMN_File {
    public:

@@ -8,8 +8,6 @@
 #include "main/msg.h"
 #include "root/ibis.h"
 
-int gbEtcFlag = 0;
-
 namespace {
 
 constexpr const char* BUFLINT = "BUFLINT";

@@ -1,9 +1,6 @@
 #pragma once
 // The command line and the run sequence.
 
-// Set by "-etc": enables the checks that need the extended connectivity data.
-extern int gbEtcFlag;
-
 // The program: banner, options, version pre-scan, dispatch; returns the exit
 // status. Standard output is set up by the caller (MSG_InitOutput).
 int MAIN_Run(int argc, char** argv);
