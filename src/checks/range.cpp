@@ -2,6 +2,7 @@
 
 #include "checks/pwl.h"
 #include "component/cmpnt.h"
+#include "component/node.h"
 #include "main/msg.h"
 #include "model/mdl.h"
 #include "root/ibis.h"
@@ -78,8 +79,8 @@ void CheckPin(const PIN& pin, const char* pszCmpnt) {
                     pin.dCpin * kToPico, kMaxCapacitance * kToPico);
 }
 
-// The node names a component's circuit calls use; not yet built.
-void CheckNodeNames(const CMPNT& /*cmpnt*/) {}
+// The node names a component's circuit calls use.
+void CheckNodeNames(const CMPNT& cmpnt) { NODE_CheckNames(cmpnt); }
 
 void CheckCComp(const MDL& mdl) {
     const char* pszName = mdl.szName.c_str();

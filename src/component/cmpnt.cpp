@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cmn/string.h"
+#include "component/node.h"
 #include "main/msg.h"
 #include "model/mdl.h"
 #include "root/ibis.h"
@@ -88,18 +89,12 @@ void ReadSubparameter(CMPNT& cmpnt, std::string_view text) {
     if (iSetting >= 0) *pField = kSettingCodes[iSetting];
 }
 
-void NodeDeclarationsKeyword(CMPNT&, std::string_view) {}
-void NodeDeclarationsLine(CMPNT&, std::string_view) {}
-void CircuitCallKeyword(CMPNT&, std::string_view) {}
-void CircuitCallLine(CMPNT&, std::string_view) {}
-
 void CheckPinMappings(const CMPNT& cmpnt) {
     if (!cmpnt.pPinMappings.empty()) PINMPG_Check(cmpnt, PIN_BuildIndex(cmpnt.pPins));
 }
 void CheckDiffPins(const CMPNT& cmpnt) {
     if (!cmpnt.pDiffPins.empty()) DIFPIN_Check(cmpnt, PIN_BuildIndex(cmpnt.pPins));
 }
-void CheckCircuitCalls(const CMPNT&, const IBIS&) {}
 
 void HandleKeyword(CMPNT& cmpnt, KEYWORD_ID eKeyword, std::string_view text) {
     KEYWORD_ID& eLast = gState.geLastCmpntKeyword;
@@ -129,9 +124,9 @@ void HandleKeyword(CMPNT& cmpnt, KEYWORD_ID eKeyword, std::string_view text) {
         case KEYWORD_ID::SERIES_PIN_MAPPING: SPINMPG_HandleHeader(cmpnt, arg); break;
         case KEYWORD_ID::ALTERNATE_PACKAGE_MODELS: APKG_HandleKeyword(cmpnt, arg); break;
         case KEYWORD_ID::END_ALTERNATE_PACKAGE_MODELS: APKG_HandleEnd(cmpnt, arg); break;
-        case KEYWORD_ID::NODE_DECLARATIONS: NodeDeclarationsKeyword(cmpnt, arg); break;
+        case KEYWORD_ID::NODE_DECLARATIONS: NODE_HandleKeyword(cmpnt); break;
         case KEYWORD_ID::END_NODE_DECLARATIONS: break;
-        case KEYWORD_ID::CIRCUIT_CALL: CircuitCallKeyword(cmpnt, arg); break;
+        case KEYWORD_ID::CIRCUIT_CALL: CIRCUIT_HandleKeyword(cmpnt, arg); break;
         case KEYWORD_ID::END_CIRCUIT_CALL: break;
         default:
             MSG_BugLine("%s:%d:Illegal keyword passed to cmpnt.", kModule, BUG_ILLEGAL_KEYWORD);
@@ -166,8 +161,8 @@ void HandleData(CMPNT& cmpnt, std::string_view text) {
         case KEYWORD_ID::SERIES_SWITCH_GROUPS: SSWCH_HandleLine(cmpnt, text); break;
         case KEYWORD_ID::SERIES_PIN_MAPPING: SPINMPG_HandleLine(cmpnt, text); break;
         case KEYWORD_ID::ALTERNATE_PACKAGE_MODELS: APKG_HandleLine(cmpnt, text); break;
-        case KEYWORD_ID::NODE_DECLARATIONS: NodeDeclarationsLine(cmpnt, text); break;
-        case KEYWORD_ID::CIRCUIT_CALL: CircuitCallLine(cmpnt, text); break;
+        case KEYWORD_ID::NODE_DECLARATIONS: NODE_HandleLine(cmpnt, text); break;
+        case KEYWORD_ID::CIRCUIT_CALL: CIRCUIT_HandleLine(cmpnt, text); break;
         default:
             MSG_BugLine("%s:%d:Unknown keyword received data.", kModule, BUG_UNKNOWN_DATA);
             break;
@@ -179,6 +174,7 @@ void HandleData(CMPNT& cmpnt, std::string_view text) {
 void CMPNT_Reset() {
     gState = ParseState{};
     SSWCH_Reset();
+    CIRCUIT_Reset();
 }
 
 void CMPNT_Init() {
@@ -238,6 +234,7 @@ void CMPNT_Check(IBIS& ibis, const MDL_INDEX& models, const MSEL_INDEX& selector
         MSG_Error("Component '%s' is duplicated within the .ibs file.", cmpnt.szName.c_str());
     });
 
+    CIRCUIT_INDEX circuits(ibis);
     // Pins may name models defined later in the file, so pins are matched
     // against models only after the last line has been read.
     for (const auto& pCmpnt : NewestFirst(ibis.pComponents)) {
@@ -256,7 +253,7 @@ void CMPNT_Check(IBIS& ibis, const MDL_INDEX& models, const MSEL_INDEX& selector
         CheckDiffPins(cmpnt);
         if (!cmpnt.pSeriesPinMappings.empty()) SPINMPG_Check(cmpnt, models, selectors);
         if (!cmpnt.pSeriesSwitchGroups.empty()) SSWCH_Check(cmpnt);
-        CheckCircuitCalls(cmpnt, ibis);
+        CIRCUIT_CheckCalls(cmpnt, circuits);
         DIFPIN_CheckExternalModels(cmpnt, models);
 
         for (const APKG& apkg : cmpnt.pAltPackageModels) PKG_LookupPackageModel(cmpnt, apkg.szName);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "component/apkg.h"
+#include "component/circuit.h"
 #include "component/difpin.h"
 #include "component/pin.h"
 #include "component/pinmpg.h"
@@ -45,6 +46,10 @@ struct CMPNT {
     std::vector<SPINMPG> pSeriesPinMappings;  // file order
     std::vector<SSWCH> pSeriesSwitchGroups;   // file order
     std::vector<APKG> pAltPackageModels;      // file order
+    // [Node Declarations] names in file order (walks go newest first); absent
+    // while the component has no [Node Declarations] keyword.
+    std::optional<std::vector<std::string>> pNodeList;
+    std::vector<CCALL> pCircuitCalls;  // file order; walks go newest first
 };
 
 // [Component] opens a record; the line itself follows through CMPNT_HandleLine.
