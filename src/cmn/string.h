@@ -2,10 +2,12 @@
 // Token and value services shared by every keyword module: cursors, item
 // splitting, numbers with scale suffixes and NA, bounded texts, reserved words.
 #include <cstddef>
+#include <functional>
 #include <new>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 // printf arguments for a string_view printed with "%.*s".
 #define SV_ARG(sv) static_cast<int>((sv).size()), (sv).data()
@@ -13,6 +15,13 @@
 inline bool CMN_IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
+
+// A set of names searched by view, without building a text for each lookup.
+struct CMN_NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+using CMN_NAME_SET = std::unordered_set<std::string, CMN_NameHash, std::equal_to<>>;
 
 bool CMN_EqualNoCase(std::string_view a, std::string_view b);
 // Equal in the first n characters ignoring case, or, when either text is

@@ -1,24 +1,17 @@
 #include "component/apkg.h"
 
-#include <functional>
 #include <string>
-#include <unordered_set>
 
+#include "cmn/string.h"
 #include "component/cmpnt.h"
 #include "main/msg.h"
 
 namespace {
 
-// Looks names up by view, without copying the line.
-struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-};
-
 // The alternate names the open component has listed so far, for the
 // repeated-name check.
 struct ParseState {
-    std::unordered_set<std::string, NameHash, std::equal_to<>> names;
+    CMN_NAME_SET names;
 };
 ParseState gState;
 

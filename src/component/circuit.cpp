@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <functional>
 #include <unordered_set>
 
 #include "cmn/cmn.h"
@@ -18,16 +17,10 @@ namespace {
 
 constexpr unsigned kSignalPinLimit = 5;
 
-// Looks names up by view, without copying the line.
-struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-};
-
 // Everything the call reader remembers between lines, in one place.
 struct ParseState {
     // The ports that the newest call's Port_map lines have named.
-    std::unordered_set<std::string, NameHash, std::equal_to<>> ports;
+    CMN_NAME_SET ports;
 };
 ParseState gState;
 
@@ -402,6 +395,38 @@ struct Instance {
     std::vector<Converter> converters;  // as CIRCUIT_INFO lists them
 };
 
+// One end of a digital or analog link, and the messages for a net that
+// lacks the other end: for certain, or unless a port of unknown kind is it.
+// Each format takes the component, the node and the details.
+struct LINK_CHECK {
+    unsigned uiEnd;
+    unsigned uiOtherEnd;
+    const char* pszMissing;
+    const char* pszMaybe;
+};
+
+const LINK_CHECK kDigitalLinks[2] = {
+    {PORT_DIGITAL_RECEIVER, PORT_DIGITAL_DRIVER,
+     "Component <%s> Node: <%.*s> has a digital receiver but no digital driver%s",
+     "Component <%s> Node: <%.*s> has a digital receiver but no obvious digital driver\n        "
+     "This indicates connection to a AMS port that 'may' be digital %s"},
+    {PORT_DIGITAL_DRIVER, PORT_DIGITAL_RECEIVER,
+     "Component <%s> Node: <%.*s> has a digital driver but no digital receiver%s",
+     "Component <%s> Node: <%.*s> has a digital driver but no obvious digital receiver\n        "
+     "This indicates connection to a AMS port that 'may' be digital %s"},
+};
+
+const LINK_CHECK kAnalogLinks[2] = {
+    {PORT_ANALOG_RECEIVER, PORT_ANALOG_DRIVER,
+     "Component <%s> Node: <%.*s> has a analog receiver but no analog driver%s",
+     "Component <%s> Node: <%.*s> has a analog receiver but no obvious analog driver\n        "
+     "This indicates connection to a AMS port that 'may' be analog %s"},
+    {PORT_ANALOG_DRIVER, PORT_ANALOG_RECEIVER,
+     "Component <%s> Node: <%.*s> has a analog driver but no analog receiver%s",
+     "Component <%s> Node: <%.*s> has a analog driver but no obvious analog receiver\n        "
+     "This indicates connection to a AMS port that 'may' be analog %s"},
+};
+
 // The working records of one component's analysis.
 class Analysis {
    public:
@@ -697,23 +722,7 @@ class Analysis {
         if (has(kDigitalKinds) && has(kAnalogKinds))
             MSG_Error("Component %s Node <%.*s>: is analog and digital%s", pszCmpnt, iName, pszName,
                       Details(node, kDigitalKinds | kAnalogKinds).c_str());
-        if (has(PORT_DIGITAL_RECEIVER) && !has(PORT_DIGITAL_DRIVER | PORT_AMS_UNKNOWN))
-            MSG_Error("Component <%s> Node: <%.*s> has a digital receiver but no digital driver%s",
-                      pszCmpnt, iName, pszName, Details(node, kAllFlags).c_str());
-        if (has(PORT_DIGITAL_RECEIVER) && has(PORT_AMS_UNKNOWN) && !has(PORT_DIGITAL_DRIVER))
-            MSG_Warning(
-                "Component <%s> Node: <%.*s> has a digital receiver but no obvious digital "
-                "driver\n        This indicates connection to a AMS port that 'may' be digital %s",
-                pszCmpnt, iName, pszName, Details(node, kAllFlags).c_str());
-        if (has(PORT_DIGITAL_DRIVER) && !has(PORT_DIGITAL_RECEIVER | PORT_AMS_UNKNOWN))
-            MSG_Error("Component <%s> Node: <%.*s> has a digital driver but no digital receiver%s",
-                      pszCmpnt, iName, pszName, Details(node, kAllFlags).c_str());
-        if (has(PORT_DIGITAL_DRIVER) && has(PORT_AMS_UNKNOWN) && !has(PORT_DIGITAL_RECEIVER))
-            MSG_Warning(
-                "Component <%s> Node: <%.*s> has a digital driver but no obvious digital "
-                "receiver\n        This indicates connection to a AMS port that 'may' be digital "
-                "%s",
-                pszCmpnt, iName, pszName, Details(node, kAllFlags).c_str());
+        CheckLinks(node, kDigitalLinks);
         if (gbEtcFlag) CheckAnalogDrivers(node);
         if (has(PORT_ANALOG_PIN) && has(kDigitalKinds))
             MSG_Error(
@@ -724,33 +733,30 @@ class Analysis {
     // Analog drivers and receivers are checked only on request: without
     // Port_type lines most ports of a mixed-signal circuit are of unknown kind.
     void CheckAnalogDrivers(const ComponentNode& node) {
-        const char* pszCmpnt = Name();
-        const int iName = static_cast<int>(node.szName.size());
-        const char* pszName = node.szName.data();
-        const unsigned f = node.uiFlags;
-        const auto has = [f](unsigned uiBits) { return (f & uiBits) != 0; };
-        if (has(PORT_AMS_UNKNOWN) && !has(PORT_DIGITAL_DRIVER | PORT_ANALOG_DRIVER)) {
-            MSG_Error("Component <%s> Node: <%.*s> has no defined drivers%s", pszCmpnt, iName,
-                      pszName, Details(node, kAllFlags).c_str());
+        if ((node.uiFlags & PORT_AMS_UNKNOWN) &&
+            !(node.uiFlags & (PORT_DIGITAL_DRIVER | PORT_ANALOG_DRIVER))) {
+            MSG_Error("Component <%s> Node: <%.*s> has no defined drivers%s", Name(),
+                      static_cast<int>(node.szName.size()), node.szName.data(),
+                      Details(node, kAllFlags).c_str());
             return;
         }
-        if (has(PORT_ANALOG_RECEIVER) && !has(PORT_ANALOG_DRIVER | PORT_AMS_UNKNOWN))
-            MSG_Error("Component <%s> Node: <%.*s> has a analog receiver but no analog driver%s",
-                      pszCmpnt, iName, pszName, Details(node, kAllFlags).c_str());
-        if (has(PORT_ANALOG_RECEIVER) && has(PORT_AMS_UNKNOWN) && !has(PORT_ANALOG_DRIVER))
-            MSG_Warning(
-                "Component <%s> Node: <%.*s> has a analog receiver but no obvious analog "
-                "driver\n        This indicates connection to a AMS port that 'may' be analog %s",
-                pszCmpnt, iName, pszName, Details(node, kAllFlags).c_str());
-        if (has(PORT_ANALOG_DRIVER) && !has(PORT_ANALOG_RECEIVER | PORT_AMS_UNKNOWN))
-            MSG_Error("Component <%s> Node: <%.*s> has a analog driver but no analog receiver%s",
-                      pszCmpnt, iName, pszName, Details(node, kAllFlags).c_str());
-        if (has(PORT_ANALOG_DRIVER) && has(PORT_AMS_UNKNOWN) && !has(PORT_ANALOG_RECEIVER))
-            MSG_Warning(
-                "Component <%s> Node: <%.*s> has a analog driver but no obvious analog "
-                "receiver\n        This indicates connection to a AMS port that 'may' be analog "
-                "%s",
-                pszCmpnt, iName, pszName, Details(node, kAllFlags).c_str());
+        CheckLinks(node, kAnalogLinks);
+    }
+
+    // A net with one end of a link needs the other end; a port of unknown
+    // kind on the net may be it, which is only warned about.
+    void CheckLinks(const ComponentNode& node, const LINK_CHECK (&checks)[2]) {
+        const unsigned f = node.uiFlags;
+        const auto has = [f](unsigned uiBits) { return (f & uiBits) != 0; };
+        for (const LINK_CHECK& check : checks) {
+            if (!has(check.uiEnd)) continue;
+            if (!has(check.uiOtherEnd | PORT_AMS_UNKNOWN))
+                MSG_Error(check.pszMissing, Name(), static_cast<int>(node.szName.size()),
+                          node.szName.data(), Details(node, kAllFlags).c_str());
+            else if (has(PORT_AMS_UNKNOWN) && !has(check.uiOtherEnd))
+                MSG_Warning(check.pszMaybe, Name(), static_cast<int>(node.szName.size()),
+                            node.szName.data(), Details(node, kAllFlags).c_str());
+        }
     }
 
     // Two analog drivers of one D_to_A line on two nets that are references.
