@@ -226,7 +226,7 @@ void CheckVmeas(const MDL& mdl, int eCorner, const Combined& combined) {
         pd = ACDC_LoadLinePoint(*combined.pPulldown, dVref, dRref, eCorner, 0.0);
     if (combined.pPullup && !IsOpenDrain(mdl.eModelType))
         pu = ACDC_LoadLinePoint(*combined.pPullup, dVref, dRref, eCorner, 0.0);
-    if ((!pd && !pu) || mdl.bExternalModel) return;
+    if ((!pd && !pu) || mdl.pExternalModel) return;
     if ((pd && *pd > *vmeas) || (pu && *pu < *vmeas))
         MSG_Warning(
             "Model '%s': %s VI curves cannot drive through Vmeas=%gV\n"

@@ -109,7 +109,7 @@ void CheckCComp(const MDL& mdl) {
 }
 
 void CheckDriveTables(const MDL& mdl) {
-    if (mdl.bExternalModel) return;
+    if (mdl.pExternalModel) return;
     const char* pszName = mdl.szName.c_str();
     switch (mdl.eModelType) {
         case MODEL_TYPE_OUTPUT:

@@ -199,7 +199,7 @@ void DIFPIN_CheckExternalModels(const CMPNT& cmpnt, const MDL_INDEX& models) {
     for (const PIN& pin : cmpnt.pPins) {
         const MDL* pMdl = MDL_Find(models, pin.szModel);
         if (!pMdl || !IsDiffModelType(pMdl->eModelType)) continue;
-        if (!pMdl->bExternalModel)
+        if (!pMdl->pExternalModel)
             MSG_Error("TBD: Put this in model check, *_DIFF without external model");
         if (!pairedNames.contains(pin.szName))
             MSG_Error(

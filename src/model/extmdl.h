@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "parse/parse.h"
@@ -54,6 +55,8 @@ struct EXTCORNER {
     std::string pszCircuit;
     std::vector<D2A> pD2A;  // file order; walks go newest first
     std::vector<A2D> pA2D;  // file order; walks go newest first
+    // Reading aid: the digital ports of pA2D.
+    std::unordered_set<std::string> a2dDigitalPorts;
 };
 
 struct PORTTYPE {
@@ -70,6 +73,13 @@ struct EXTMDL {
     std::vector<std::string> pParameters;  // file order
     std::vector<std::string> pPorts;       // file order; walks go newest first; may repeat
     std::vector<PORTTYPE> pPortTypes;      // file order; the newest entry of a name holds
+
+    // Reading aids: the names of pPorts, and which reserved digital names
+    // pPorts and pConverterPorts hold (a bit each).
+    struct INDEX {
+        std::unordered_set<std::string> ports;
+        unsigned uiPortsDigital = 0, uiConverterDigital = 0;
+    } index;
 };
 
 // True for an analog-only language code.
@@ -83,8 +93,10 @@ void EXTMDL_AddLine(std::string_view text, EXTMDL& body, bool bCircuit);
 // The open [External Model] of the model ends with keyword eNext: 1 when
 // eNext is not [End External Model] (the body is still open), else 0 after
 // the body's checks. szModel and eModelType are the owning model's.
-int EXTMDL_End(KEYWORD_ID eNext, const EXTMDL& body, std::string_view szModel,
-               int eModelType);
+int EXTMDL_End(KEYWORD_ID eNext, const EXTMDL& body, std::string_view szModel, int eModelType);
+
+// The checks of an [External Circuit] body at [End External Circuit].
+void EXTMDL_CheckCircuit(const EXTMDL& body, std::string_view szCircuit);
 
 // The newest Port_type entry of a port, or nullptr.
 const PORTTYPE* EXTMDL_FindPortType(const EXTMDL& body, std::string_view szPort);

@@ -282,10 +282,11 @@ void HandleKeyword(KEYWORD_ID eId, std::string_view text, MDL& mdl) {
     }
     switch (eId) {
         case KEYWORD_ID::EXTERNAL_MODEL:
-            if (mdl.bExternalModel)
+            if (mdl.pExternalModel)
                 MSG_ErrorLine("%s Already Defined For Model '%s'", "[External_Model]",
                               mdl.szName.c_str());
-            mdl.bExternalModel = true;
+            else
+                mdl.pExternalModel = EXTMDL_Create();
             break;
         case KEYWORD_ID::END_EXTERNAL_MODEL: break;
         case KEYWORD_ID::MODEL: ReadModelName(text, mdl); break;
@@ -377,7 +378,7 @@ void HandleData(std::string_view text, MDL& mdl) {
         case KEYWORD_ID::FALLING_WAVEFORM: WVFRM_AddLine(text, "Falling Waveform"); break;
         case KEYWORD_ID::MODEL_SPEC: MSPEC_AddLine(text, *mdl.pModelSpec, mdl); break;
         case KEYWORD_ID::RECEIVER_THRESHOLDS: RCVTH_AddLine(text, *mdl.pRcvThresholds); break;
-        // The body of [External Model] is accepted as it stands.
+        case KEYWORD_ID::EXTERNAL_MODEL: EXTMDL_AddLine(text, *mdl.pExternalModel, false); break;
         default: break;
     }
 }
@@ -393,6 +394,8 @@ void MDL_Reset() {
     DRVSH_Reset();
     SMOS_Reset();
 }
+
+void MDL_ForgetSeriesSection() { gState.gpCurrentSeries = nullptr; }
 
 void MDL_Init() {
     IBIS* pIbis = IBIS_Get();
@@ -459,7 +462,7 @@ void MDL_EndKeyword(KEYWORD_ID eNext) {
         case KEYWORD_ID::EXTERNAL_MODEL:
             // Nothing but [End External Model] may end an [External Model]
             // body; the model stays open whatever comes next.
-            if (eNext != KEYWORD_ID::END_EXTERNAL_MODEL) {
+            if (EXTMDL_End(eNext, *pMdl->pExternalModel, pMdl->szName, pMdl->eModelType)) {
                 MSG_ErrorLine("Expecting [End External Model]. Invalid Line, FATAL ERROR");
                 return;
             }

@@ -11,6 +11,7 @@
 #include "cmn/rng.h"
 #include "model/crv.h"
 #include "model/drvsh.h"
+#include "model/extmdl.h"
 #include "model/mspec.h"
 #include "model/ramp.h"
 #include "model/rcvth.h"
@@ -75,9 +76,9 @@ struct MDL {
     std::unique_ptr<MSPEC> pModelSpec;
     std::unique_ptr<RCVTH> pRcvThresholds;
 
-    // Keywords whose bodies other readers fill: each flag is set when the
-    // keyword starts its record, which is what placement and repeat rules ask.
-    bool bExternalModel = false;
+    // Keywords whose bodies other readers fill: each record is made when the
+    // keyword starts it, which is what placement and repeat rules ask.
+    std::unique_ptr<EXTMDL> pExternalModel;
     std::unique_ptr<DRVSH_LIST> pDriverSchedule;
 
     bool bReferenced = false;
@@ -89,6 +90,8 @@ void MDL_Reset();
 void MDL_Init();
 void MDL_HandleLine(LINE_KIND eLine, KEYWORD_ID eKeyword, std::string_view text);
 void MDL_EndKeyword(KEYWORD_ID eNext);
+// Series keywords that follow no longer fill the open model's section.
+void MDL_ForgetSeriesSection();
 
 // The name of a type code 2 to 22 ("Input", "I/O_open_drain", ...); nullptr otherwise.
 const char* MDL_TypeName(int eModelType);

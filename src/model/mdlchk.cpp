@@ -140,7 +140,7 @@ void MDL_CheckModel(const MDL& mdl) {
     const int eType = mdl.eModelType;
 
     if (!mdl.pCComp && !mdl.pCCompPullup && !mdl.pCCompPulldown && !mdl.pCCompPowerClamp &&
-        !mdl.pCCompGndClamp && !mdl.bExternalModel)
+        !mdl.pCCompGndClamp && !mdl.pExternalModel)
         MSG_Error(
             "Model %s: One of C_comp, C_comp_pullup, C_comp_pulldown, C_comp_power_clamp, "
             "C_comp_gnd_clamp must be defined",

@@ -5,6 +5,7 @@
 #include "cmn/string.h"
 #include "component/cmpnt.h"
 #include "main/msg.h"
+#include "model/extckt.h"
 #include "model/mdl.h"
 #include "package/pkgmdl.h"
 #include "root/hdr.h"
@@ -35,7 +36,8 @@ void SubmodelInit() { SUBMDL_Init(); }
 
 const MODULE_CALLS kHeader = {HDR_EndKeyword, HeaderInit, HDR_HandleLine, HDR_Reset};
 const MODULE_CALLS kComponent = {CMPNT_EndKeyword, ComponentInit, CMPNT_HandleLine, CMPNT_Reset};
-const MODULE_CALLS kExternalCircuit = {nullptr, nullptr, nullptr, nullptr};
+// An [External Circuit] is closed only by its end keyword: no closing call.
+const MODULE_CALLS kExternalCircuit = {nullptr, EXTCKT_Init, EXTCKT_HandleLine, EXTCKT_Reset};
 const MODULE_CALLS kModel = {MDL_EndKeyword, ModelInit, MDL_HandleLine, MDL_Reset};
 const MODULE_CALLS kPackageModel = {PKGMDL_EndKeyword, PKGMDL_Init, PKGMDL_HandleLine,
                                     PKGMDL_Reset};
