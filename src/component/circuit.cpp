@@ -112,6 +112,8 @@ constexpr unsigned kAnalogKinds = PORT_ANALOG_RESERVE | PORT_ANALOG_REFERENCE | 
 // A component pin drives and receives in analog.
 constexpr unsigned kPinFlags = PORT_ANALOG_PIN | PORT_ANALOG_DRIVER | PORT_ANALOG_RECEIVER;
 constexpr unsigned kAllFlags = 0x1FFF;
+// The most connection lines a detail text lists.
+constexpr unsigned kMaxDetailParts = 32;
 
 // The three ports of a converter line.
 enum USE_SLOT { SLOT_DIGITAL = 0, SLOT_ANALOG1 = 1, SLOT_ANALOG2 = 2 };
@@ -246,6 +248,142 @@ std::string CIRCUIT_TypeText(unsigned uiFlags) {
     return szText;
 }
 
+namespace {
+
+// The converters, ascending, whose first analog port has one name, and those
+// whose second analog port has it.
+struct ANALOG_GROUP {
+    std::vector<unsigned> first, second;
+};
+
+std::vector<ANALOG_GROUP> GroupAnalogPorts(
+    const std::vector<std::pair<std::string_view, std::string_view>>& ports) {
+    std::unordered_map<std::string_view, ANALOG_GROUP> byName;
+    for (unsigned c = 0; c < ports.size(); ++c) {
+        byName[ports[c].first].first.push_back(c);
+        byName[ports[c].second].second.push_back(c);
+    }
+    std::vector<ANALOG_GROUP> groups;
+    for (auto& [szPort, group] : byName)
+        if (!group.first.empty() && !group.second.empty()) groups.push_back(std::move(group));
+    return groups;
+}
+
+// Two uses of one port name meet: both take the union of their flags, and of
+// two analog drivers the earlier becomes a reference.
+void Meet(unsigned& uiFirst, unsigned& uiLater) {
+    const bool bTwoDrivers = (uiFirst & PORT_ANALOG_DRIVER) && (uiLater & PORT_ANALOG_DRIVER);
+    uiFirst |= uiLater;
+    uiLater = uiFirst;
+    if (bTwoDrivers) uiFirst |= PORT_ANALOG_REFERENCE;
+}
+
+// The flags of the uses of one side of a group that are still to come, in
+// converter order, as runs of equal flags. A use meets the later uses one by
+// one, gathering their flags as it goes, so after its pass the later uses'
+// flags only grow along the list: no more runs than distinct flag sets
+// along a chain are left, and a pass costs that many steps, not one per use.
+class LATER_USES {
+   public:
+    explicit LATER_USES(std::vector<unsigned> flags) {
+        for (unsigned uiFlags : flags) runs.push_back({uiFlags, 1});
+    }
+    // The flags of the next use, which leaves the list.
+    unsigned TakeNext() {
+        RUN& run = runs[uiNext];
+        const unsigned uiFlags = run.uiFlags;
+        if (--run.uiCount == 0) ++uiNext;
+        return uiFlags;
+    }
+    // A use of the other side meets every use of the list in order; its
+    // flags after the meetings are returned.
+    unsigned MeetAll(unsigned uiFirst) {
+        scratch.clear();
+        for (size_t r = uiNext; r < runs.size(); ++r) {
+            // The first use of the run meets uiFirst as it comes; the second
+            // then holds what uiFirst gathered, and the rest what it holds
+            // after meeting the second.
+            unsigned uiLater = runs[r].uiFlags;
+            const size_t uiCount = runs[r].uiCount;
+            Meet(uiFirst, uiLater);
+            Append(uiLater, 1);
+            if (uiCount >= 2) {
+                uiLater = runs[r].uiFlags;
+                Meet(uiFirst, uiLater);
+                Append(uiLater, 1);
+            }
+            if (uiCount >= 3) {
+                uiLater = runs[r].uiFlags;
+                Meet(uiFirst, uiLater);
+                Append(uiLater, uiCount - 2);
+            }
+        }
+        runs.swap(scratch);
+        uiNext = 0;
+        return uiFirst;
+    }
+
+   private:
+    struct RUN {
+        unsigned uiFlags;
+        size_t uiCount;
+    };
+    void Append(unsigned uiFlags, size_t uiCount) {
+        if (!scratch.empty() && scratch.back().uiFlags == uiFlags)
+            scratch.back().uiCount += uiCount;
+        else
+            scratch.push_back({uiFlags, uiCount});
+    }
+    std::vector<RUN> runs, scratch;
+    size_t uiNext = 0;
+};
+
+// Converter c's first analog use meets the second analog uses of every later
+// converter, its second analog use their first ones; only uses of one name
+// share anything. flags1(c) and flags2(c) give the flags of converter c's uses.
+template <typename Flags1, typename Flags2>
+void MeetAnalogGroup(const ANALOG_GROUP& group, Flags1 flags1, Flags2 flags2) {
+    std::vector<unsigned> initial;
+    for (unsigned c : group.first) initial.push_back(flags1(c));
+    LATER_USES firsts(std::move(initial));
+    initial.clear();
+    for (unsigned c : group.second) initial.push_back(flags2(c));
+    LATER_USES seconds(std::move(initial));
+    // Converters in order; each meets only later ones, so a converter's uses
+    // leave the lists before they meet anything as the earlier use.
+    auto itFirst = group.first.begin();
+    auto itSecond = group.second.begin();
+    while (itFirst != group.first.end() || itSecond != group.second.end()) {
+        const unsigned c = itSecond == group.second.end() ||
+                                   (itFirst != group.first.end() && *itFirst <= *itSecond)
+                               ? *itFirst
+                               : *itSecond;
+        const bool bFirst = itFirst != group.first.end() && *itFirst == c;
+        const bool bSecond = itSecond != group.second.end() && *itSecond == c;
+        unsigned uiFlags1 = bFirst ? firsts.TakeNext() : 0;
+        unsigned uiFlags2 = bSecond ? seconds.TakeNext() : 0;
+        if (bFirst) {
+            flags1(c) = seconds.MeetAll(uiFlags1);
+            ++itFirst;
+        }
+        if (bSecond) {
+            flags2(c) = firsts.MeetAll(uiFlags2);
+            ++itSecond;
+        }
+    }
+}
+
+}  // namespace
+
+void CIRCUIT_MeetAnalogUses(std::vector<CIRCUIT_ANALOG_USES>& lines) {
+    std::vector<std::pair<std::string_view, std::string_view>> ports;
+    for (const CIRCUIT_ANALOG_USES& line : lines) ports.emplace_back(line.szPort1, line.szPort2);
+    for (const ANALOG_GROUP& group : GroupAnalogPorts(ports))
+        MeetAnalogGroup(
+            group, [&](unsigned c) -> unsigned& { return lines[c].uiFlags1; },
+            [&](unsigned c) -> unsigned& { return lines[c].uiFlags2; });
+}
+
 // What every instance of one circuit starts from, and how its ports are
 // found; derived once per circuit.
 struct CIRCUIT_INFO {
@@ -264,9 +402,10 @@ struct CIRCUIT_INFO {
     // line its digital port before its analog ones.
     std::unordered_map<std::string_view, std::vector<UseRef>> usesByPort;
     // The converters, ascending, whose digital ports share a name (two or
-    // more), and those whose first or second analog port has a name.
+    // more), and the analog port names that are first in some converters and
+    // second in others.
     std::vector<std::vector<unsigned>> digitalGroups;
-    std::unordered_map<std::string_view, std::vector<unsigned>> byAnalog1, byAnalog2;
+    std::vector<ANALOG_GROUP> analogGroups;
 };
 
 namespace {
@@ -353,14 +492,15 @@ std::unique_ptr<CIRCUIT_INFO> BuildInfo(const EXTCKT& ckt) {
     }
 
     std::unordered_map<std::string_view, std::vector<unsigned>> byDigital;
+    std::vector<std::pair<std::string_view, std::string_view>> analogPorts;
     for (unsigned c = 0; c < uiConverters; ++c) {
         const Converter& conv = info.converters[c];
         byDigital[conv.aUses[SLOT_DIGITAL].szPort].push_back(c);
-        info.byAnalog1[conv.aUses[SLOT_ANALOG1].szPort].push_back(c);
-        info.byAnalog2[conv.aUses[SLOT_ANALOG2].szPort].push_back(c);
+        analogPorts.emplace_back(conv.aUses[SLOT_ANALOG1].szPort, conv.aUses[SLOT_ANALOG2].szPort);
     }
     for (auto& [szPort, group] : byDigital)
         if (group.size() > 1) info.digitalGroups.push_back(std::move(group));
+    info.analogGroups = GroupAnalogPorts(analogPorts);
     return pInfo;
 }
 
@@ -589,43 +729,26 @@ class Analysis {
         }
     }
 
-    void PassOn(const PortUse& use) {
-        if (use.iNode >= 0) nodes[static_cast<size_t>(use.iNode)].uiFlags |= use.uiFlags;
-    }
-
-    // Two uses of one port name share their flags; two analog drivers make
-    // the earlier a reference.
-    void Merge(PortUse& first, PortUse& later) {
-        const bool bTwoDrivers =
-            (first.uiFlags & PORT_ANALOG_DRIVER) && (later.uiFlags & PORT_ANALOG_DRIVER);
-        const unsigned uiUnion = first.uiFlags | later.uiFlags;
-        first.uiFlags = uiUnion | (bTwoDrivers ? PORT_ANALOG_REFERENCE : 0u);
-        later.uiFlags = uiUnion;
-        PassOn(first);
-        PassOn(later);
-    }
-
     // The converters of an instance meet each later one: digital port with
     // digital port, first analog port with the later second, second with the
-    // later first. Only ports of one name share anything. Digital uses never
-    // drive in analog, so each group of one digital name ends with the union
-    // of its flags, whatever the order of the meetings; analog uses meet one
-    // by one in the order of the walk.
+    // later first; only ports of one name share anything. Digital uses never
+    // drive in analog, so a group of one digital name simply ends with the
+    // union of its flags. What the uses gather reaches their component nodes
+    // when the nodes are checked.
     void CheckConverters(Instance& inst) {
         const CIRCUIT_INFO& info = *inst.pInfo;
         std::vector<Converter>& convs = inst.converters;
         for (const std::vector<unsigned>& group : info.digitalGroups) {
             unsigned uiUnion = 0;
             for (unsigned c : group) uiUnion |= convs[c].aUses[SLOT_DIGITAL].uiFlags;
-            for (unsigned c : group) {
-                convs[c].aUses[SLOT_DIGITAL].uiFlags = uiUnion;
-                PassOn(convs[c].aUses[SLOT_DIGITAL]);
-            }
+            for (unsigned c : group) convs[c].aUses[SLOT_DIGITAL].uiFlags = uiUnion;
         }
-        for (unsigned c = 0; c < convs.size(); ++c) {
-            Converter& conv = convs[c];
-            MergeWithLater(convs, c, conv.aUses[SLOT_ANALOG1], info.byAnalog2, SLOT_ANALOG2);
-            MergeWithLater(convs, c, conv.aUses[SLOT_ANALOG2], info.byAnalog1, SLOT_ANALOG1);
+        for (const ANALOG_GROUP& group : info.analogGroups)
+            MeetAnalogGroup(
+                group,
+                [&](unsigned c) -> unsigned& { return convs[c].aUses[SLOT_ANALOG1].uiFlags; },
+                [&](unsigned c) -> unsigned& { return convs[c].aUses[SLOT_ANALOG2].uiFlags; });
+        for (const Converter& conv : convs) {
             const PortUse& use1 = conv.aUses[SLOT_ANALOG1];
             const PortUse& use2 = conv.aUses[SLOT_ANALOG2];
             if (!conv.bD2A && (use1.uiFlags & PORT_ANALOG_REFERENCE) &&
@@ -636,17 +759,6 @@ class Analysis {
                     inst.ulCallLine, conv.uiLine, SV_ARG(use1.szPort), SV_ARG(NodeName(use1)),
                     SV_ARG(use2.szPort), SV_ARG(NodeName(use2)));
         }
-    }
-
-    void MergeWithLater(std::vector<Converter>& convs, unsigned c, PortUse& use,
-                        const std::unordered_map<std::string_view, std::vector<unsigned>>& byPort,
-                        USE_SLOT eLaterSlot) {
-        const auto it = byPort.find(use.szPort);
-        if (it == byPort.end()) return;
-        const std::vector<unsigned>& later = it->second;
-        for (auto itLater = std::upper_bound(later.begin(), later.end(), c); itLater != later.end();
-             ++itLater)
-            Merge(use, convs[*itLater].aUses[eLaterSlot]);
     }
 
     std::string_view NodeName(const PortUse& use) const {
@@ -669,27 +781,34 @@ class Analysis {
     }
 
     // The connections of a node whose ports or converter uses have any of
-    // the bits of uiMask, one line each with the bits they have.
+    // the bits of uiMask, one line each with the bits they have, newest
+    // first. A net that many calls share would otherwise repeat all of them
+    // in every message about it, so the lines stop at kMaxDetailParts.
     static std::string Details(const ComponentNode& node, unsigned uiMask) {
         std::string szText;
-        for (auto itConn = node.connections.rbegin(); itConn != node.connections.rend(); ++itConn) {
+        unsigned uiParts = 0;
+        for (auto itConn = node.connections.rbegin();
+             itConn != node.connections.rend() && uiParts < kMaxDetailParts; ++itConn) {
             const Connection& conn = *itConn;
-            for (auto itUse = conn.uses.rbegin(); itUse != conn.uses.rend(); ++itUse) {
+            for (auto itUse = conn.uses.rbegin();
+                 itUse != conn.uses.rend() && uiParts < kMaxDetailParts; ++itUse) {
                 const PortUse& use = **itUse;
-                if (const unsigned uiShared = use.uiFlags & uiMask)
-                    Append(szText,
-                           "\n        [CCALL] Line %lu Node <%.*s>, Conflicting port = Line <%u> "
-                           "Port <%.*s> = %s",
-                           use.ulCallLine, SV_ARG(node.szName), use.uiConverterLine,
-                           SV_ARG(use.szPort), CIRCUIT_TypeText(uiShared).c_str());
+                const unsigned uiShared = use.uiFlags & uiMask;
+                if (!uiShared) continue;
+                Append(szText,
+                       "\n        [CCALL] Line %lu Node <%.*s>, Conflicting port = Line <%u> "
+                       "Port <%.*s> = %s",
+                       use.ulCallLine, SV_ARG(node.szName), use.uiConverterLine, SV_ARG(use.szPort),
+                       CIRCUIT_TypeText(uiShared).c_str());
+                ++uiParts;
             }
             const unsigned uiShared = conn.uiFlags & uiMask;
-            if (conn.uses.empty() && uiShared)
-                Append(
-                    szText,
-                    "\n        [CCALL] Line %lu Node <%.*s>, Conflicting port = Port <%.*s> = %s",
-                    conn.ulCallLine, SV_ARG(node.szName), SV_ARG(conn.szPort),
-                    CIRCUIT_TypeText(uiShared).c_str());
+            if (!conn.uses.empty() || !uiShared || uiParts >= kMaxDetailParts) continue;
+            Append(szText,
+                   "\n        [CCALL] Line %lu Node <%.*s>, Conflicting port = Port <%.*s> = %s",
+                   conn.ulCallLine, SV_ARG(node.szName), SV_ARG(conn.szPort),
+                   CIRCUIT_TypeText(uiShared).c_str());
+            ++uiParts;
         }
         return szText;
     }
@@ -759,8 +878,19 @@ class Analysis {
         }
     }
 
+    // A node's details for the D_to_A check, made once: every line of the
+    // instances that reaches the node repeats them.
+    const std::string& DriverDetails(int iNode, unsigned uiMask) {
+        std::unique_ptr<std::string>& pText = driverDetails[static_cast<size_t>(iNode)];
+        if (!pText)
+            pText =
+                std::make_unique<std::string>(Details(nodes[static_cast<size_t>(iNode)], uiMask));
+        return *pText;
+    }
+
     // Two analog drivers of one D_to_A line on two nets that are references.
     void CheckDriverPairs(const Instance& inst) {
+        driverDetails.resize(nodes.size());
         for (const Converter& conv : inst.converters) {
             if (!conv.bD2A) continue;
             const PortUse& use1 = conv.aUses[SLOT_ANALOG1];
@@ -777,8 +907,8 @@ class Analysis {
                 "CCALL Line <%lu> A2D Line <%u> Illegal connection,\n        2 analog "
                 "reference/driver ports <%.*s>=<%.*s> <%.*s>=<%.*s>%s%s",
                 inst.ulCallLine, conv.uiLine, SV_ARG(use1.szPort), SV_ARG(node1.szName),
-                SV_ARG(use2.szPort), SV_ARG(node2.szName), Details(node1, kMask).c_str(),
-                Details(node2, kMask).c_str());
+                SV_ARG(use2.szPort), SV_ARG(node2.szName), DriverDetails(use1.iNode, kMask).c_str(),
+                DriverDetails(use2.iNode, kMask).c_str());
         }
     }
 
@@ -788,7 +918,8 @@ class Analysis {
     std::unordered_set<std::string_view> declared;
     std::vector<ComponentNode> nodes;  // as entered; walks go newest first
     std::unordered_map<std::string_view, int> nodeIndex;
-    std::vector<Instance> instances;  // in the order of the calls' walk
+    std::vector<Instance> instances;                          // in the order of the calls' walk
+    std::vector<std::unique_ptr<std::string>> driverDetails;  // by node, once made
 };
 
 }  // namespace

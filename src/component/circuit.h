@@ -44,6 +44,18 @@ void CIRCUIT_HandleLine(CMPNT& cmpnt, std::string_view text);
 // is set.
 std::string CIRCUIT_TypeText(unsigned uiFlags);
 
+// The analog ports of one instance's converter lines, in the order the
+// analysis walks them, with the flags of their uses.
+struct CIRCUIT_ANALOG_USES {
+    std::string_view szPort1, szPort2;
+    unsigned uiFlags1 = 0, uiFlags2 = 0;
+};
+// Each line's first analog use meets the second analog uses of the later
+// lines, its second use their first ones, one by one in order: two uses of
+// one name take the union of their flags, and of two analog drivers the
+// earlier becomes a reference.
+void CIRCUIT_MeetAnalogUses(std::vector<CIRCUIT_ANALOG_USES>& lines);
+
 struct CIRCUIT_INFO;
 // The root's external circuits by name, and what the analysis derives from
 // each circuit called, built once for all components of the file.

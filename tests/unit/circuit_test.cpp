@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +50,52 @@ const TypeTextCase kTypeTexts[] = {
 TEST(CircuitTypeText, NamesTheSetBitsInTheirOrder) {
     for (const TypeTextCase& c : kTypeTexts)
         EXPECT_EQ(CIRCUIT_TypeText(c.uiFlags), c.pszText) << "flags 0x" << std::hex << c.uiFlags;
+}
+
+// ---- The meetings of converter uses, against the plain walk of every line
+// against every later line.
+
+void PlainMeetings(std::vector<CIRCUIT_ANALOG_USES>& lines) {
+    const auto meet = [](unsigned& uiFirst, unsigned& uiLater) {
+        const bool bTwoDrivers = (uiFirst & PORT_ANALOG_DRIVER) && (uiLater & PORT_ANALOG_DRIVER);
+        uiFirst = uiLater = uiFirst | uiLater;
+        if (bTwoDrivers) uiFirst |= PORT_ANALOG_REFERENCE;
+    };
+    for (size_t i = 0; i < lines.size(); ++i)
+        for (size_t j = i + 1; j < lines.size(); ++j) {
+            if (lines[i].szPort1 == lines[j].szPort2) meet(lines[i].uiFlags1, lines[j].uiFlags2);
+            if (lines[i].szPort2 == lines[j].szPort1) meet(lines[i].uiFlags2, lines[j].uiFlags1);
+        }
+}
+
+TEST(CircuitConverterMeetings, AsThePlainWalkGivesThem) {
+    static const char* const kNames[] = {"A_gnd", "x", "y", "z"};
+    // Few bits, so that runs of equal flags form and break.
+    static const unsigned kFlags[] = {PORT_ANALOG_DRIVER, PORT_ANALOG_RECEIVER, PORT_ANALOG,
+                                      PORT_ANALOG_RESERVE, PORT_ANALOG_REFERENCE};
+    std::mt19937 random(7);
+    for (int iRound = 0; iRound < 3000; ++iRound) {
+        const size_t uiLines = 1 + random() % 40;
+        const unsigned uiNames = 1 + random() % 4;
+        std::vector<CIRCUIT_ANALOG_USES> lines(uiLines);
+        for (CIRCUIT_ANALOG_USES& line : lines) {
+            line.szPort1 = kNames[random() % uiNames];
+            line.szPort2 = kNames[random() % uiNames];
+            for (unsigned uiFlag : kFlags) {
+                if (random() % 3 == 0) line.uiFlags1 |= uiFlag;
+                if (random() % 3 == 0) line.uiFlags2 |= uiFlag;
+            }
+        }
+        std::vector<CIRCUIT_ANALOG_USES> expected = lines;
+        PlainMeetings(expected);
+        CIRCUIT_MeetAnalogUses(lines);
+        for (size_t i = 0; i < uiLines; ++i) {
+            ASSERT_EQ(lines[i].uiFlags1, expected[i].uiFlags1)
+                << "round " << iRound << " line " << i;
+            ASSERT_EQ(lines[i].uiFlags2, expected[i].uiFlags2)
+                << "round " << iRound << " line " << i;
+        }
+    }
 }
 
 // ---- The analysis.
@@ -216,6 +263,21 @@ TEST_F(CircuitCallTest, DigitalDriverNeedsAReceiver) {
     // D_drive of a mixed-signal circuit receives the net.
     Call("M", 50, {{"D_drive", "n"}});
     EXPECT_EQ(Check(), "");
+}
+
+TEST_F(CircuitCallTest, DetailsListAtMostThirtyTwoConnections) {
+    Nodes({"n"});
+    EXTMDL& s = Circuit("S", 10, kSpice, {"in"});
+    AddA2D(s, "dout", "in", "A_gnd", 15);
+    for (int iCall = 100; iCall < 140; ++iCall) Call("S", iCall, {{"dout", "n"}});
+    // The newest call is analysed first, so its connection is the oldest:
+    // the calls of lines 100 to 131.
+    std::string szDetails;
+    for (int iCall = 100; iCall <= 131; ++iCall)
+        szDetails += Use(iCall, "n", 15, "dout", "DIGITAL DIGITAL_DRIVER ");
+    EXPECT_EQ(
+        Check(),
+        Error("Component <C> Node: <n> has a digital driver but no digital receiver" + szDetails));
 }
 
 TEST_F(CircuitCallTest, PortsOfUnknownKindSoftenTheDigitalChecks) {
