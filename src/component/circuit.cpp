@@ -1,6 +1,5 @@
 #include "component/circuit.h"
 
-#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <unordered_set>
@@ -204,8 +203,7 @@ Converter MakeConverter(bool bD2A, unsigned uiLine, std::string_view szDigital,
     return conv;
 }
 
-void Append(std::string& szOut, const char* pszFormat, ...) MSG_PRINTF(2, 3);
-void Append(std::string& szOut, const char* pszFormat, ...) {
+MSG_PRINTF(2, 3) void Append(std::string& szOut, const char* pszFormat, ...) {
     va_list args;
     va_start(args, pszFormat);
     va_list copy;
