@@ -11,6 +11,7 @@
 #include "cmn/rng.h"
 #include "model/crv.h"
 #include "model/drvsh.h"
+#include "model/mdlnew.h"
 #include "model/mspec.h"
 #include "model/ramp.h"
 #include "model/rcvth.h"
@@ -79,6 +80,8 @@ struct MDL {
     // keyword starts its record, which is what placement and repeat rules ask.
     bool bExternalModel = false;
     std::unique_ptr<DRVSH_LIST> pDriverSchedule;
+    // The keywords of IBIS 5.0 and later, once the model has one.
+    std::unique_ptr<MDLNEW> pNewer;
 
     bool bReferenced = false;
     int eDiffMark = 2;  // 0 once a pin of a [Diff Pin] pair uses this model
