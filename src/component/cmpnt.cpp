@@ -244,9 +244,9 @@ void CMPNT_Check(IBIS& ibis, const MDL_INDEX& models, const MSEL_INDEX& selector
         const CMPNT& cmpnt = *pCmpnt;
         // Finding a package model may read a .pkg file, which declares its
         // own version.
-        const int iVersionClass = giVersionClass;
+        const int iVersionClass = giVersionClass, iNewerClass = giNewerClass;
         PKG_LookupPackageModel(cmpnt, cmpnt.szPackageModel);
-        giVersionClass = iVersionClass;
+        giVersionClass = iVersionClass, giNewerClass = iNewerClass;
 
         if (!cmpnt.pPins.empty())
             PIN_Check(cmpnt, models, selectors);
@@ -260,7 +260,7 @@ void CMPNT_Check(IBIS& ibis, const MDL_INDEX& models, const MSEL_INDEX& selector
         DIFPIN_CheckExternalModels(cmpnt, models);
 
         for (const APKG& apkg : cmpnt.pAltPackageModels) PKG_LookupPackageModel(cmpnt, apkg.szName);
-        giVersionClass = iVersionClass;
+        giVersionClass = iVersionClass, giNewerClass = iNewerClass;
     }
 }
 

@@ -205,7 +205,14 @@ void PIN_Check(const CMPNT& cmpnt, const MDL_INDEX& models, const MSEL_INDEX& se
     for (const PIN& pin : cmpnt.pPins) {
         if (!IsReservedPinModel(pin.szModel))
             CheckModelReference(cmpnt, pin, models, selectors, tables);
-        if (!IsInPinMappings(cmpnt, tables, pin))
+        if (IsInPinMappings(cmpnt, tables, pin)) continue;
+        // From IBIS 7.0 on, a POWER or GND pin that [Pin Mapping] leaves out
+        // names its bus by its signal name.
+        if (giNewerClass >= 7 &&
+            (CMN_EqualNoCase(pin.szModel, "POWER") || CMN_EqualNoCase(pin.szModel, "GND")))
+            MSG_Note("Component '%s': Pin '%s' not in Pin Mappings; its bus label is '%s'",
+                     cmpnt.szName.c_str(), pin.szName.c_str(), pin.szSignal.c_str());
+        else
             MSG_Error("Component '%s': Pin '%s' not referenced in Pin Mappings.",
                       cmpnt.szName.c_str(), pin.szName.c_str());
     }
