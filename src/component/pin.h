@@ -12,6 +12,9 @@ struct CMPNT;
 struct MDL_INDEX;
 struct MSEL_INDEX;
 
+// A pin name as the pin tables keep it: at most 5 characters, in the record.
+using PIN_NAME = SHORT_TEXT<5>;
+
 // One pin line. The keyword id PIN names the [Pin] keyword, so the record is PIN.
 // Components hold thousands of pins, so the small fields are kept small.
 struct PIN {
