@@ -201,7 +201,7 @@ TEST(PinMappingCheck, IndexedPassesMatchThePlainWalk) {
         const int iPins = std::uniform_int_distribution<int>(0, 8)(rng);
         for (int i = 0; i < iPins; ++i) {
             PIN pin;
-            pin.szName = Pick(rng, kPinNames);
+            pin.szName.assign(Pick(rng, kPinNames));
             pin.szModel = Pick(rng, kPinModels);
             cmpnt.pPins.push_back(pin);
         }
