@@ -227,8 +227,13 @@ void CMPNT_EndKeyword(KEYWORD_ID eNext) {
         MSG_Error("Keyword 'Package' not defined for Component '%s'.", cmpnt.szName.c_str());
     else
         PKG_CheckComplete(cmpnt);
-    // The pin list is complete: give back what its growth reserved.
+    // The tables are complete: give back what their growth reserved, and what
+    // only reading their lines needed.
     gState.gpCmpnt->pPins.shrink_to_fit();
+    gState.gpCmpnt->pPinMappings.shrink_to_fit();
+    gState.gpCmpnt->pDiffPins.shrink_to_fit();
+    PIN_Reset();
+    PINMPG_Reset();
     gState.gpCmpnt = nullptr;
     gState.gbManufacturerSeen = false;
 }

@@ -160,11 +160,11 @@ void PIN_HandleLine(CMPNT& cmpnt, std::string_view text) {
     CMN_SplitItems(text, 6, items);
     PIN pin;
     if (const std::string_view* pName = items.Get(0)) {
-        CMN_CopyText(pin.szName, *pName, 5, "Pin");
+        CMN_CopyText(pin.szName, *pName, "Pin");
         ++pin.uiColumns;
     }
     if (const std::string_view* pSignal = items.Get(1)) {
-        CMN_CopyText(pin.szSignal, *pSignal, NameLimit(), "Signal name");
+        CMN_ReportLength(*pSignal, NameLimit(), "Signal name");
         ++pin.uiColumns;
     } else {
         MSG_ErrorLine("Signal name not found.");
@@ -193,7 +193,7 @@ void PIN_HandleLine(CMPNT& cmpnt, std::string_view text) {
         MSG_ErrorLine("When using 6 columns, the headers R_pin, L_pin, and C_pin must be listed.");
 
     // Every earlier pin of the same name is reported once more.
-    const unsigned uiEarlier = gState.pinNameCounts[pin.szName]++;
+    const unsigned uiEarlier = gState.pinNameCounts[std::string(pin.szName)]++;
     for (unsigned i = 0; i < uiEarlier; ++i)
         MSG_ErrorLine("Duplicate Pin '%s'.", pin.szName.c_str());
     cmpnt.pPins.push_back(std::move(pin));
