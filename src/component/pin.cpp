@@ -155,6 +155,12 @@ void PIN_HandleHeader(CMPNT& cmpnt, std::string_view arg) {
     }
 }
 
+namespace {
+bool IsSupplyModel(std::string_view szModel) {
+    return CMN_EqualNoCase(szModel, "POWER") || CMN_EqualNoCase(szModel, "GND");
+}
+}  // namespace
+
 void PIN_HandleLine(CMPNT& cmpnt, std::string_view text) {
     ITEMS items;
     CMN_SplitItems(text, 6, items);
@@ -163,7 +169,8 @@ void PIN_HandleLine(CMPNT& cmpnt, std::string_view text) {
         CMN_CopyText(pin.szName, *pName, "Pin");
         ++pin.uiColumns;
     }
-    if (const std::string_view* pSignal = items.Get(1)) {
+    const std::string_view* pSignal = items.Get(1);
+    if (pSignal) {
         CMN_ReportLength(*pSignal, NameLimit(), "Signal name");
         ++pin.uiColumns;
     } else {
@@ -196,22 +203,24 @@ void PIN_HandleLine(CMPNT& cmpnt, std::string_view text) {
     const unsigned uiEarlier = gState.pinNameCounts[std::string(pin.szName)]++;
     for (unsigned i = 0; i < uiEarlier; ++i)
         MSG_ErrorLine("Duplicate Pin '%s'.", pin.szName.c_str());
+    if (giNewerClass >= 7 && pSignal && IsSupplyModel(pin.szModel))
+        cmpnt.supplySignals.emplace(cmpnt.pPins.size(), pSignal->substr(0, NameLimit()));
     cmpnt.pPins.push_back(std::move(pin));
 }
 
 void PIN_Check(const CMPNT& cmpnt, const MDL_INDEX& models, const MSEL_INDEX& selectors) {
     const PinTables tables = {DIFPIN_PairedPins(cmpnt.pDiffPins, PIN_BuildIndex(cmpnt.pPins)),
                               PINMPG_PinNames(cmpnt.pPinMappings)};
-    for (const PIN& pin : cmpnt.pPins) {
+    for (size_t i = 0; i < cmpnt.pPins.size(); ++i) {
+        const PIN& pin = cmpnt.pPins[i];
         if (!IsReservedPinModel(pin.szModel))
             CheckModelReference(cmpnt, pin, models, selectors, tables);
         if (IsInPinMappings(cmpnt, tables, pin)) continue;
         // From IBIS 7.0 on, a POWER or GND pin that [Pin Mapping] leaves out
         // names its bus by its signal name.
-        if (giNewerClass >= 7 &&
-            (CMN_EqualNoCase(pin.szModel, "POWER") || CMN_EqualNoCase(pin.szModel, "GND")))
+        if (const auto it = cmpnt.supplySignals.find(i); it != cmpnt.supplySignals.end())
             MSG_Note("Component '%s': Pin '%s' not in Pin Mappings; its bus label is '%s'",
-                     cmpnt.szName.c_str(), pin.szName.c_str(), pin.szSignal.c_str());
+                     cmpnt.szName.c_str(), pin.szName.c_str(), it->second.c_str());
         else
             MSG_Error("Component '%s': Pin '%s' not referenced in Pin Mappings.",
                       cmpnt.szName.c_str(), pin.szName.c_str());
