@@ -57,7 +57,9 @@ void AddCalls(CMPNT& cmpnt, unsigned uiCalls) {
     cmpnt.szName = "bench";
     cmpnt.pNodeList.emplace();
     for (unsigned i = 0; i < uiCalls; ++i) {
-        cmpnt.pPins.push_back(PIN{PinName(i), "S", "CIRCUITCALL"});
+        PIN& pin = cmpnt.pPins.emplace_back();
+        pin.szName.assign(PinName(i));
+        pin.szModel = "CIRCUITCALL";
         cmpnt.pNodeList->push_back(NodeName(i));
     }
     for (unsigned i = 0; i < uiCalls; ++i) {
@@ -94,7 +96,7 @@ void BM_NodeNames(benchmark::State& state) {
     cmpnt.szName = "bench";
     cmpnt.pNodeList.emplace();
     for (unsigned i = 0; i < uiNodes; ++i) {
-        cmpnt.pPins.push_back(PIN{PinName(i), "S", "NC"});
+        cmpnt.pPins.emplace_back().szName.assign(PinName(i));
         cmpnt.pNodeList->push_back(i % 10 == 0 ? PinName(i) : NodeName(i / 2));
     }
     for (auto _ : state) benchmark::DoNotOptimize(NODE_CheckNames(cmpnt));

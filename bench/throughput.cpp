@@ -59,15 +59,22 @@ int main(int argc, char** argv) {
     for (const int iFactor : {1, 4, 16}) {
         const std::string szPath = "/tmp/buflint_throughput_" + std::to_string(iFactor) + ".ibs";
         const auto uiBytes = static_cast<size_t>(dBaseMegabytes * iFactor * (1 << 20));
-        const std::string szText = bench::FileWriter(uiBytes, "throughput.ibs").Build();
-        std::FILE* pFile = std::fopen(szPath.c_str(), "wb");
-        if (!pFile || std::fwrite(szText.data(), 1, szText.size(), pFile) != szText.size()) {
-            std::fprintf(stderr, "cannot write %s\n", szPath.c_str());
-            return 1;
+        double dMegabytes = 0.0;
+        long lLines = 0;
+        {
+            // A forked child is charged at first with the pages its parent
+            // holds, so the text is let go before the runs: the peak then
+            // measured is the program's own.
+            const std::string szText = bench::FileWriter(uiBytes, "throughput.ibs").Build();
+            std::FILE* pFile = std::fopen(szPath.c_str(), "wb");
+            if (!pFile || std::fwrite(szText.data(), 1, szText.size(), pFile) != szText.size()) {
+                std::fprintf(stderr, "cannot write %s\n", szPath.c_str());
+                return 1;
+            }
+            std::fclose(pFile);
+            dMegabytes = static_cast<double>(szText.size()) / (1 << 20);
+            lLines = static_cast<long>(std::count(szText.begin(), szText.end(), '\n'));
         }
-        std::fclose(pFile);
-        const double dMegabytes = static_cast<double>(szText.size()) / (1 << 20);
-        const auto lLines = std::count(szText.begin(), szText.end(), '\n');
 
         std::vector<double> checks, counts;
         long lPeak = 0;
@@ -84,10 +91,9 @@ int main(int argc, char** argv) {
         std::printf(
             "%5dx %9.1f %9ld | %9.3f %9.3f | %9.3f %9.3f | %8.1f %10.2f %6.1f %6.1f | %8.1f "
             "%6.2f\n",
-            iFactor, dMegabytes, static_cast<long>(lLines), dBest, dMedian, Best(counts),
-            Median(counts), dMegabytes / dBest, static_cast<double>(lLines) / dBest / 1e6,
-            dBest / Best(counts), dMedian / Median(counts), dPeakMegabytes,
-            dPeakMegabytes / dMegabytes);
+            iFactor, dMegabytes, lLines, dBest, dMedian, Best(counts), Median(counts),
+            dMegabytes / dBest, static_cast<double>(lLines) / dBest / 1e6, dBest / Best(counts),
+            dMedian / Median(counts), dPeakMegabytes, dPeakMegabytes / dMegabytes);
         if (iFactor == 1) dFirstPerMegabyte = dBest / dMegabytes;
         dLastPerMegabyte = dBest / dMegabytes;
     }

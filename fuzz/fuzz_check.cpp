@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uiSize) {
     FUZZ_ResetProcess();
 
     // The driver edits its arguments in place, as it may with a real argv.
-    std::vector<std::string> args = {"buflint", "-caution"};
+    // Files of 5.0 to 7.2 are read too: the option changes nothing else.
+    std::vector<std::string> args = {"buflint", "-caution", "--accept-newer"};
     if (kKind.pszOption) args.emplace_back(kKind.pszOption);
     args.push_back(szPath);
     std::vector<char*> argv;

@@ -54,7 +54,9 @@ void FUZZ_ResetProcess() {
     gulBugs = gulErrors = gulWarnings = gulCautions = 0;
     gbSuppressCautions = 1;
     gbEtcFlag = 0;
+    gbAcceptNewer = 0;
     giVersionClass = 0;
+    giNewerClass = 0;
     geFileKind = FILE_KIND_IBS;
     gszDirPrefix.clear();
 }

@@ -12,6 +12,7 @@
 
 std::string gszDirPrefix;
 int gbEtcFlag = 0;
+int gbAcceptNewer = 0;
 
 namespace {
 
@@ -160,7 +161,8 @@ long CMN_ReadLine(char* pBuffer, size_t uiSize, CMN_File& file) {
     return static_cast<long>(uiLength);
 }
 
-int CMN_GetIbisVersion(std::string_view szPath, unsigned long& ulLines, int eKind) {
+int CMN_GetIbisVersion(std::string_view szPath, unsigned long& ulLines, int eKind,
+                       std::string* pszVersion) {
     CMN_File file;
     std::string szName;
     if (!CMN_OpenFile(szPath.substr(0, CMN_MAX_PATH), eKind, file, szName)) return 0;
@@ -174,7 +176,13 @@ int CMN_GetIbisVersion(std::string_view szPath, unsigned long& ulLines, int eKin
         if (*p != '[') continue;
         if (CMN_EqualNoCaseN(p, "[IBIS Ver]", 10) || CMN_EqualNoCaseN(p, "[IBIS_Ver]", 10)) {
             p = CMN_SkipBlanks(p + 10);
-            if (*p >= '1' && *p <= '4') iClass = *p - '0';
+            const char cMajor = *p;
+            if ((cMajor >= '1' && cMajor <= '4') ||
+                (gbAcceptNewer && cMajor >= '5' && cMajor <= '7'))
+                iClass = cMajor - '0';
+            // No [Comment Char] can come before the first keyword.
+            if (pszVersion)
+                pszVersion->assign(CMN_TrimRight(std::string_view(p, std::strcspn(p, "|"))));
         }
         break;
     }

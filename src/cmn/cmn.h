@@ -23,6 +23,10 @@ extern std::string gszDirPrefix;
 // (Port_type lines, the analog driver and receiver checks of circuit calls).
 extern int gbEtcFlag;
 
+// Set by "--accept-newer": files that declare IBIS 5.0 to 7.2 are checked with
+// the rules of 4.2, and the keywords those versions add are read by their shape.
+extern int gbAcceptNewer;
+
 // An input file read in large blocks; reports illegal bytes unless told not to.
 class CMN_File {
    public:
@@ -73,6 +77,8 @@ int CMN_OpenFile(std::string_view szPath, int eKind, CMN_File& file, std::string
 // stored and terminated. Returns the stored length, or -1 at the end of file.
 long CMN_ReadLine(char* pBuffer, size_t uiSize, CMN_File& file);
 
-// The version class (0 not determined, 1 to 4) the file declares; adds the
-// number of lines read to ulLines.
-int CMN_GetIbisVersion(std::string_view szPath, unsigned long& ulLines, int eKind);
+// The version class (0 not determined, 1 to 4, and 5 to 7 with gbAcceptNewer)
+// the file declares; adds the number of lines read to ulLines. pszVersion, when
+// given, receives the declared version as written, without comment.
+int CMN_GetIbisVersion(std::string_view szPath, unsigned long& ulLines, int eKind,
+                       std::string* pszVersion = nullptr);

@@ -93,24 +93,25 @@ int RNGP_Parse(std::string_view text, const char* pszTable, const char* pszFirst
 }
 
 RNGP RNGP_ROWS::operator[](size_t i) const {
-    const PACKED& packed = rows_[i];
+    const double* pValues = &values_[4 * i];
+    const unsigned uStates = states_[i];
     RNGP row;
     RNG_ENTRY* aEntries[4] = {&row.first, &row.typ, &row.min, &row.max};
     for (unsigned k = 0; k < 4; ++k) {
-        aEntries[k]->dValue = packed.adValues[k];
-        aEntries[k]->eState = (packed.uStates >> (2 * k)) & 3;
+        aEntries[k]->dValue = pValues[k];
+        aEntries[k]->eState = (uStates >> (2 * k)) & 3;
     }
     return row;
 }
 
 void RNGP_ROWS::push_back(const RNGP& row) {
-    PACKED& packed = rows_.emplace_back();
     const RNG_ENTRY* aEntries[4] = {&row.first, &row.typ, &row.min, &row.max};
-    packed.uStates = 0;
+    unsigned char uStates = 0;
     for (unsigned k = 0; k < 4; ++k) {
-        packed.adValues[k] = aEntries[k]->dValue;
-        packed.uStates |= static_cast<unsigned char>((aEntries[k]->eState & 3) << (2 * k));
+        values_.push_back(aEntries[k]->dValue);
+        uStates |= static_cast<unsigned char>((aEntries[k]->eState & 3) << (2 * k));
     }
+    states_.push_back(uStates);
 }
 
 unsigned RNGP_Append(RNGP_TABLE& table, const RNGP& row, bool bRepeatCheck) {

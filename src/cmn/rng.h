@@ -41,10 +41,11 @@ struct RNGP {
     RNG_ENTRY typ, min, max;
 };
 
-// The rows of a table, kept compact: the four numbers of a row and their
-// states in two bits each, 40 bytes where a row of entries takes 64. Tables
-// are most of what a large file holds, and the analog checks read them after
-// the file, so they stay in memory. Rows are read back as RNGP values.
+// The rows of a table, kept compact: the four numbers of a row, and apart from
+// them its four states in two bits each, 33 bytes where a row of entries takes
+// 64. Tables are most of what a large file holds, and the analog checks read
+// them after the file, so they stay in memory. Rows are read back as RNGP
+// values.
 class RNGP_ROWS {
    public:
     class const_iterator {
@@ -98,24 +99,25 @@ class RNGP_ROWS {
     };
     using const_reverse_iterator = std::reverse_iterator<const_iterator>;
 
-    size_t size() const { return rows_.size(); }
-    bool empty() const { return rows_.empty(); }
+    size_t size() const { return states_.size(); }
+    bool empty() const { return states_.empty(); }
     RNGP operator[](size_t i) const;
     RNGP front() const { return (*this)[0]; }
-    RNGP back() const { return (*this)[rows_.size() - 1]; }
+    RNGP back() const { return (*this)[size() - 1]; }
     const_iterator begin() const { return {this, 0}; }
-    const_iterator end() const { return {this, rows_.size()}; }
+    const_iterator end() const { return {this, size()}; }
     const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
     const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
     void push_back(const RNGP& row);
-    void shrink_to_fit() { rows_.shrink_to_fit(); }
+    void shrink_to_fit() {
+        values_.shrink_to_fit();
+        states_.shrink_to_fit();
+    }
 
    private:
-    struct PACKED {
-        double adValues[4];     // first column, typical, minimum, maximum
-        unsigned char uStates;  // a VALUE_STATE in two bits per number
-    };
-    std::vector<PACKED> rows_;
+    // Kept apart, the numbers need no padding to the next row.
+    std::vector<double> values_;         // by row: first column, typical, minimum, maximum
+    std::vector<unsigned char> states_;  // by row: a VALUE_STATE in two bits per number
 };
 
 // A table's rows in file order. Repeated first-column values are found

@@ -271,12 +271,16 @@ int CMN_MatchSetting(std::string_view word, std::span<const char* const> names,
     return -1;
 }
 
-int CMN_CopyText(std::string& szField, std::string_view text, unsigned uiLimit,
-                 const char* pszLabel) {
+void CMN_ReportLength(std::string_view text, unsigned uiLimit, const char* pszLabel) {
     if (text.size() > uiLimit)
         MSG_ErrorLine("%s string '%.*s' is too long, truncating to %u characters.", pszLabel,
                       SV_ARG(text), uiLimit);
     if (text.empty()) MSG_ErrorLine("Zero length value for keyword '%s'.", pszLabel);
+}
+
+int CMN_CopyText(std::string& szField, std::string_view text, unsigned uiLimit,
+                 const char* pszLabel) {
+    CMN_ReportLength(text, uiLimit, pszLabel);
     szField.assign(text.substr(0, uiLimit));
     return 1;
 }

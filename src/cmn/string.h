@@ -111,6 +111,35 @@ int CMN_StringToUnsigned(std::string_view text, unsigned long& ulValue);
 int CMN_MatchSetting(std::string_view word, std::span<const char* const> names,
                      const char* pszLabel);
 
+// A text of at most N characters kept inside its record, for the short names
+// that tables hold by the thousand (pin names have at most 5 characters): it
+// needs no room of its own beside the record. Assigning keeps the first N
+// characters.
+template <unsigned N>
+class SHORT_TEXT {
+    static_assert(N < 256, "the length is kept in one byte");
+
+   public:
+    void assign(std::string_view text) {
+        uiLength_ = static_cast<unsigned char>(text.size() < N ? text.size() : N);
+        text.copy(aText_, uiLength_);
+        aText_[uiLength_] = '\0';
+    }
+    const char* c_str() const { return aText_; }
+    size_t size() const { return uiLength_; }
+    bool empty() const { return uiLength_ == 0; }
+    std::string_view view() const { return {aText_, uiLength_}; }
+    operator std::string_view() const { return view(); }
+    friend bool operator==(const SHORT_TEXT& a, const SHORT_TEXT& b) {
+        return a.view() == b.view();
+    }
+    friend bool operator==(const SHORT_TEXT& a, std::string_view b) { return a.view() == b; }
+
+   private:
+    char aText_[N + 1] = {};
+    unsigned char uiLength_ = 0;
+};
+
 // Bounded texts with the standard's length messages.
 int CMN_CopyText(std::string& szField, std::string_view text, unsigned uiLimit,
                  const char* pszLabel);
@@ -118,6 +147,15 @@ int CMN_SetText(std::string& szField, std::string_view text, unsigned uiLimit,
                 const char* pszLabel);
 int CMN_SetLongText(std::string& szField, std::string_view text, unsigned uiLimit,
                     const char* pszLabel);
+// The messages of CMN_CopyText: a text longer than the limit, or empty.
+void CMN_ReportLength(std::string_view text, unsigned uiLimit, const char* pszLabel);
+// CMN_CopyText into a short text, whose room is the limit.
+template <unsigned N>
+int CMN_CopyText(SHORT_TEXT<N>& szField, std::string_view text, const char* pszLabel) {
+    CMN_ReportLength(text, N, pszLabel);
+    szField.assign(text);
+    return 1;
+}
 
 // A keyword that takes nothing on its own line: items after the bracket are
 // reported with the keyword's name. A line without ']' is an internal error,

@@ -223,8 +223,13 @@ void CMPNT_EndKeyword(KEYWORD_ID eNext) {
         MSG_Error("Keyword 'Package' not defined for Component '%s'.", cmpnt.szName.c_str());
     else
         PKG_CheckComplete(cmpnt);
-    // The pin list is complete: give back what its growth reserved.
+    // The tables are complete: give back what their growth reserved, and what
+    // only reading their lines needed.
     gState.gpCmpnt->pPins.shrink_to_fit();
+    gState.gpCmpnt->pPinMappings.shrink_to_fit();
+    gState.gpCmpnt->pDiffPins.shrink_to_fit();
+    PIN_Reset();
+    PINMPG_Reset();
     gState.gpCmpnt = nullptr;
     gState.gbManufacturerSeen = false;
 }
@@ -241,9 +246,9 @@ void CMPNT_Check(IBIS& ibis, const MDL_INDEX& models, const MSEL_INDEX& selector
         const CMPNT& cmpnt = *pCmpnt;
         // Finding a package model may read a .pkg file, which declares its
         // own version.
-        const int iVersionClass = giVersionClass;
+        const int iVersionClass = giVersionClass, iNewerClass = giNewerClass;
         PKG_LookupPackageModel(cmpnt, cmpnt.szPackageModel);
-        giVersionClass = iVersionClass;
+        giVersionClass = iVersionClass, giNewerClass = iNewerClass;
 
         if (!cmpnt.pPins.empty())
             PIN_Check(cmpnt, models, selectors);
@@ -257,7 +262,7 @@ void CMPNT_Check(IBIS& ibis, const MDL_INDEX& models, const MSEL_INDEX& selector
         DIFPIN_CheckExternalModels(cmpnt, models);
 
         for (const APKG& apkg : cmpnt.pAltPackageModels) PKG_LookupPackageModel(cmpnt, apkg.szName);
-        giVersionClass = iVersionClass;
+        giVersionClass = iVersionClass, giNewerClass = iNewerClass;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "component/apkg.h"
@@ -50,6 +51,10 @@ struct CMPNT {
     // while the component has no [Node Declarations] keyword.
     std::optional<std::vector<std::string>> pNodeList;
     std::vector<CCALL> pCircuitCalls;  // file order; walks go newest first
+    // From IBIS 7.0 on, a POWER or GND pin may name its bus by its signal
+    // name: those signal names, by the pin's index in pPins. Pins keep no
+    // signal name otherwise.
+    std::unordered_map<size_t, std::string> supplySignals;
 };
 
 // [Component] opens a record; the line itself follows through CMPNT_HandleLine.

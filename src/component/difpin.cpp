@@ -136,10 +136,10 @@ void DIFPIN_HandleLine(CMPNT& cmpnt, std::string_view text) {
     pair.uiColumns = items.uiKept;
 
     const std::string_view* pPin = items.Get(0);
-    if (pPin) CMN_CopyText(pair.szPin, *pPin, 5, "Diff_Pin column");
+    if (pPin) CMN_CopyText(pair.szPin, *pPin, "Diff_Pin column");
     const std::string_view* pInvPin = items.Get(1);
     if (pInvPin)
-        CMN_CopyText(pair.szInvPin, *pInvPin, 5, "inv_pin column");
+        CMN_CopyText(pair.szInvPin, *pInvPin, "inv_pin column");
     else
         MSG_ErrorLine("No inv_pin column entry.");
     if (pPin && pInvPin && pair.szPin == pair.szInvPin)
@@ -214,7 +214,7 @@ std::unordered_set<const PIN*> DIFPIN_PairedPins(const std::vector<DIFPIN>& pair
                                                  const PIN_INDEX& pins) {
     std::unordered_set<const PIN*> paired;
     for (const DIFPIN& pair : pairs) {
-        for (const std::string* pName : {&pair.szPin, &pair.szInvPin})
+        for (const PIN_NAME* pName : {&pair.szPin, &pair.szInvPin})
             if (const PIN* pPin = PIN_Find(pins, *pName)) paired.insert(pPin);
     }
     return paired;
@@ -227,7 +227,7 @@ DIFPIN_MODELS DIFPIN_IndexModels(const std::vector<DIFPIN>& pairs, const PIN_IND
     // later pins naming it would add nothing.
     std::unordered_set<const MSEL*> listed;
     for (const DIFPIN& pair : pairs) {
-        for (const std::string* pName : {&pair.szPin, &pair.szInvPin}) {
+        for (const PIN_NAME* pName : {&pair.szPin, &pair.szInvPin}) {
             const PIN* pPin = PIN_Find(pins, *pName);
             if (!pPin) continue;
             byModel.try_emplace(pPin->szModel, pPin);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cmn/string.h"
+#include "component/pin.h"
 
 struct CMPNT;
 struct PIN;
@@ -18,17 +19,17 @@ struct MSEL_INDEX;
 // One diff pin line. After a line is read no value is left in VALUE_NA: NA
 // stands for a default that the reader fills in.
 struct DIFPIN {
-    unsigned uiColumns = 0;  // columns found on the line, at most 6
-    std::string szPin;       // at most 5 characters
-    std::string szInvPin;    // at most 5 characters
-    double dVdiff = 0.0;     // volts
-    int eVdiff = VALUE_NONE;
+    double dVdiff = 0.0;      // volts
     double dTdelayTyp = 0.0;  // seconds
-    int eTdelayTyp = VALUE_NONE;
     double dTdelayMin = 0.0;
-    int eTdelayMin = VALUE_NONE;
     double dTdelayMax = 0.0;
+    int eVdiff = VALUE_NONE;
+    int eTdelayTyp = VALUE_NONE;
+    int eTdelayMin = VALUE_NONE;
     int eTdelayMax = VALUE_NONE;
+    unsigned uiColumns = 0;  // columns found on the line, at most 6
+    PIN_NAME szPin;
+    PIN_NAME szInvPin;
 };
 
 // [Diff Pin] keyword, with the text after the bracket: the column headers.

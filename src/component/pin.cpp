@@ -155,16 +155,23 @@ void PIN_HandleHeader(CMPNT& cmpnt, std::string_view arg) {
     }
 }
 
+namespace {
+bool IsSupplyModel(std::string_view szModel) {
+    return CMN_EqualNoCase(szModel, "POWER") || CMN_EqualNoCase(szModel, "GND");
+}
+}  // namespace
+
 void PIN_HandleLine(CMPNT& cmpnt, std::string_view text) {
     ITEMS items;
     CMN_SplitItems(text, 6, items);
     PIN pin;
     if (const std::string_view* pName = items.Get(0)) {
-        CMN_CopyText(pin.szName, *pName, 5, "Pin");
+        CMN_CopyText(pin.szName, *pName, "Pin");
         ++pin.uiColumns;
     }
-    if (const std::string_view* pSignal = items.Get(1)) {
-        CMN_CopyText(pin.szSignal, *pSignal, NameLimit(), "Signal name");
+    const std::string_view* pSignal = items.Get(1);
+    if (pSignal) {
+        CMN_ReportLength(*pSignal, NameLimit(), "Signal name");
         ++pin.uiColumns;
     } else {
         MSG_ErrorLine("Signal name not found.");
@@ -193,19 +200,28 @@ void PIN_HandleLine(CMPNT& cmpnt, std::string_view text) {
         MSG_ErrorLine("When using 6 columns, the headers R_pin, L_pin, and C_pin must be listed.");
 
     // Every earlier pin of the same name is reported once more.
-    const unsigned uiEarlier = gState.pinNameCounts[pin.szName]++;
+    const unsigned uiEarlier = gState.pinNameCounts[std::string(pin.szName)]++;
     for (unsigned i = 0; i < uiEarlier; ++i)
         MSG_ErrorLine("Duplicate Pin '%s'.", pin.szName.c_str());
+    if (giNewerClass >= 7 && pSignal && IsSupplyModel(pin.szModel))
+        cmpnt.supplySignals.emplace(cmpnt.pPins.size(), pSignal->substr(0, NameLimit()));
     cmpnt.pPins.push_back(std::move(pin));
 }
 
 void PIN_Check(const CMPNT& cmpnt, const MDL_INDEX& models, const MSEL_INDEX& selectors) {
     const PinTables tables = {DIFPIN_PairedPins(cmpnt.pDiffPins, PIN_BuildIndex(cmpnt.pPins)),
                               PINMPG_PinNames(cmpnt.pPinMappings)};
-    for (const PIN& pin : cmpnt.pPins) {
+    for (size_t i = 0; i < cmpnt.pPins.size(); ++i) {
+        const PIN& pin = cmpnt.pPins[i];
         if (!IsReservedPinModel(pin.szModel))
             CheckModelReference(cmpnt, pin, models, selectors, tables);
-        if (!IsInPinMappings(cmpnt, tables, pin))
+        if (IsInPinMappings(cmpnt, tables, pin)) continue;
+        // From IBIS 7.0 on, a POWER or GND pin that [Pin Mapping] leaves out
+        // names its bus by its signal name.
+        if (const auto it = cmpnt.supplySignals.find(i); it != cmpnt.supplySignals.end())
+            MSG_Note("Component '%s': Pin '%s' not in Pin Mappings; its bus label is '%s'",
+                     cmpnt.szName.c_str(), pin.szName.c_str(), it->second.c_str());
+        else
             MSG_Error("Component '%s': Pin '%s' not referenced in Pin Mappings.",
                       cmpnt.szName.c_str(), pin.szName.c_str());
     }

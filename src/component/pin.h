@@ -12,15 +12,18 @@ struct CMPNT;
 struct MDL_INDEX;
 struct MSEL_INDEX;
 
+// A pin name as the pin tables keep it: at most 5 characters, in the record.
+using PIN_NAME = SHORT_TEXT<5>;
+
 // One pin line. The keyword id PIN names the [Pin] keyword, so the record is PIN.
-// Components hold thousands of pins, so the small fields are kept small.
+// Components hold thousands of pins, so the small fields are kept small, and
+// the signal name, which no check looks at once its line is read, is not kept.
 struct PIN {
-    std::string szName;    // at most 5 characters
-    std::string szSignal;  // at most 20 characters before version 4, else 40
-    std::string szModel;   // a model, a model selector, or POWER, GND, NC, CIRCUITCALL
+    std::string szModel;  // a model, a model selector, or POWER, GND, NC, CIRCUITCALL
     double dRpin = 0.0;
     double dLpin = 0.0;
     double dCpin = 0.0;
+    PIN_NAME szName;
     unsigned char uiColumns = 0;  // columns found on the pin's line, at most 6
     signed char eRpin = VALUE_NONE;
     signed char eLpin = VALUE_NONE;

@@ -1,6 +1,7 @@
 #include "component/pinmpg.h"
 
 #include <algorithm>
+#include <deque>
 #include <unordered_map>
 
 #include "cmn/string.h"
@@ -17,20 +18,33 @@ struct ParseState {
 };
 ParseState gState;
 
-using BUS_FIELD = std::string PINMPG::*;
+// The bus labels of the whole run, each once, by number. The same few labels
+// recur in every component (and every file), so the list is kept for the run.
+class LabelList {
+   public:
+    LabelList() { Number(""); }
+    unsigned Number(std::string_view szLabel) {
+        const auto it = numbers_.find(szLabel);
+        if (it != numbers_.end()) return it->second;
+        const auto uiNumber = static_cast<unsigned>(labels_.size());
+        // A deque keeps its labels in place as it grows, so the views stay valid.
+        numbers_.emplace(labels_.emplace_back(szLabel), uiNumber);
+        return uiNumber;
+    }
+    const std::string& Label(unsigned uiNumber) const { return labels_[uiNumber]; }
 
-// The bus columns after the pin name, in line order.
-struct BusColumn {
-    BUS_FIELD pField;
-    const char* pszName;  // its header, compared ignoring case
+   private:
+    std::deque<std::string> labels_;
+    std::unordered_map<std::string_view, unsigned> numbers_;
 };
-const BusColumn kBusColumns[] = {
-    {&PINMPG::szPulldownRef, "pulldown_ref"},
-    {&PINMPG::szPullupRef, "pullup_ref"},
-    {&PINMPG::szGndClampRef, "gnd_clamp_ref"},
-    {&PINMPG::szPowerClampRef, "power_clamp_ref"},
-    {&PINMPG::szExtRef, "ext_ref"},
-};
+LabelList& Labels() {
+    static LabelList list;
+    return list;
+}
+
+// The headers of the bus columns, compared ignoring case, by PINMPG_BUS.
+const char* const kBusColumns[PINMPG_BUSES] = {"pulldown_ref", "pullup_ref", "gnd_clamp_ref",
+                                               "power_clamp_ref", "ext_ref"};
 
 // A label names a bus unless it is missing or NC, which means no connection.
 bool IsBus(std::string_view szLabel) { return !szLabel.empty() && !CMN_EqualNoCase(szLabel, "NC"); }
@@ -45,12 +59,12 @@ std::string ComponentPrefix(const CMPNT& cmpnt, const char* pszAfterName) {
 // A supply pin's line should name its own bus in one reference column only:
 // pullup_ref for a POWER pin, pulldown_ref for a GND pin. ext_ref is not
 // looked at.
-bool UsesOnly(const PINMPG& mapping, BUS_FIELD pOnly) {
-    const BUS_FIELD aOthers[] = {&PINMPG::szPulldownRef, &PINMPG::szPullupRef,
-                                 &PINMPG::szGndClampRef, &PINMPG::szPowerClampRef};
-    if (!IsBus(mapping.*pOnly)) return false;
-    for (BUS_FIELD pField : aOthers)
-        if (pField != pOnly && IsBus(mapping.*pField)) return false;
+bool UsesOnly(const PINMPG& mapping, PINMPG_BUS eOnly) {
+    const PINMPG_BUS aLooked[] = {PINMPG_PULLDOWN, PINMPG_PULLUP, PINMPG_GND_CLAMP,
+                                  PINMPG_POWER_CLAMP};
+    if (!IsBus(mapping.Bus(eOnly))) return false;
+    for (PINMPG_BUS eBus : aLooked)
+        if (eBus != eOnly && IsBus(mapping.Bus(eBus))) return false;
     return true;
 }
 
@@ -59,7 +73,7 @@ void CheckSupplyPins(const CMPNT& cmpnt) {
     std::unordered_map<std::string_view, const PINMPG*> firstByPin;
     firstByPin.reserve(cmpnt.pPinMappings.size());
     for (const PINMPG& mapping : cmpnt.pPinMappings)
-        firstByPin.try_emplace(mapping.szPin, &mapping);
+        firstByPin.try_emplace(mapping.szPin.view(), &mapping);
 
     const std::string szPrefix = ComponentPrefix(cmpnt, " ");
     for (const PIN& pin : cmpnt.pPins) {
@@ -68,17 +82,17 @@ void CheckSupplyPins(const CMPNT& cmpnt) {
         const PINMPG& mapping = *it->second;
         const char* pszPin = pin.szName.c_str();
         if (CMN_EqualNoCase(pin.szModel, "POWER")) {
-            if (!UsesOnly(mapping, &PINMPG::szPullupRef))
+            if (!UsesOnly(mapping, PINMPG_PULLUP))
                 MSG_Warning("%sPin %s is a POWER pin. Usually only has Pullup_ref in Pin Mapping",
                             szPrefix.c_str(), pszPin);
         } else if (CMN_EqualNoCase(pin.szModel, "GND")) {
-            if (!UsesOnly(mapping, &PINMPG::szPulldownRef))
+            if (!UsesOnly(mapping, PINMPG_PULLDOWN))
                 MSG_Warning("%sPin %s is a GND pin. Usually only has Pulldown_ref in Pin Mapping",
                             szPrefix.c_str(), pszPin);
         } else if (CMN_EqualNoCase(pin.szModel, "NC")) {
-            const bool bAnyBus = std::any_of(
-                std::begin(kBusColumns), std::end(kBusColumns),
-                [&mapping](const BusColumn& column) { return IsBus(mapping.*column.pField); });
+            const bool bAnyBus =
+                std::any_of(std::begin(mapping.auiBus), std::end(mapping.auiBus),
+                            [](unsigned uiLabel) { return IsBus(PINMPG_Label(uiLabel)); });
             if (bAnyBus)
                 MSG_Warning("%sPin %s is NC. Should not have any references in Pin Mapping",
                             szPrefix.c_str(), pszPin);
@@ -90,29 +104,29 @@ void CheckSupplyPins(const CMPNT& cmpnt) {
 // supplying line must name the same bus, and which kind of supply pin is the
 // usual one.
 struct BusPass {
-    BUS_FIELD pUser;
+    PINMPG_BUS eUser;
     bool bSuppliedByPulldown;  // a supplier's pulldown_ref may name the bus
     bool bSuppliedByPullup;    // a supplier's pullup_ref may name the bus
     bool bUsuallyGnd;          // the usual supplier is a GND pin, else a POWER pin
     const char* pszColumn;
 };
 const BusPass kBusPasses[] = {
-    {&PINMPG::szPulldownRef, true, false, true, "pulldown_ref"},
-    {&PINMPG::szPullupRef, false, true, false, "pullup_ref"},
-    {&PINMPG::szGndClampRef, true, false, true, "gnd_clamp_ref"},
-    {&PINMPG::szPowerClampRef, false, true, false, "power_clamp_ref"},
-    {&PINMPG::szExtRef, true, true, false, "ext_ref"},
+    {PINMPG_PULLDOWN, true, false, true, "pulldown_ref"},
+    {PINMPG_PULLUP, false, true, false, "pullup_ref"},
+    {PINMPG_GND_CLAMP, true, false, true, "gnd_clamp_ref"},
+    {PINMPG_POWER_CLAMP, false, true, false, "power_clamp_ref"},
+    {PINMPG_EXT, true, true, false, "ext_ref"},
 };
 constexpr size_t kVersion3Passes = 4;  // ext_ref exists only from version 4 on
 
 constexpr size_t kNoLine = static_cast<size_t>(-1);
 
-// For each label, the first line in list order whose pin is a POWER or GND pin
-// and that names the label in the column.
-using SUPPLIER_INDEX = std::unordered_map<std::string_view, size_t>;
+// For each label number, the first line in list order whose pin is a POWER or
+// GND pin and that names the label in the column.
+using SUPPLIER_INDEX = std::unordered_map<unsigned, size_t>;
 
-size_t FindSupplier(const SUPPLIER_INDEX& index, std::string_view szLabel) {
-    const auto it = index.find(szLabel);
+size_t FindSupplier(const SUPPLIER_INDEX& index, unsigned uiLabel) {
+    const auto it = index.find(uiLabel);
     return it == index.end() ? kNoLine : it->second;
 }
 
@@ -124,14 +138,14 @@ void CheckBusConnections(const CMPNT& cmpnt, const PIN_INDEX& pins) {
     const std::vector<PINMPG>& mappings = cmpnt.pPinMappings;
     std::vector<char> connected(mappings.size());
     SUPPLIER_INDEX pulldownSuppliers, pullupSuppliers;
-    std::unordered_set<std::string_view> pullupLabels;
+    std::unordered_set<unsigned> pullupLabels;
     for (size_t i = 0; i < mappings.size(); ++i) {
         const PINMPG& mapping = mappings[i];
-        pullupLabels.insert(mapping.szPullupRef);
+        pullupLabels.insert(mapping.auiBus[PINMPG_PULLUP]);
         connected[i] = PIN_IsPowerOrGnd(pins, mapping.szPin);
         if (!connected[i]) continue;
-        pulldownSuppliers.try_emplace(mapping.szPulldownRef, i);
-        pullupSuppliers.try_emplace(mapping.szPullupRef, i);
+        pulldownSuppliers.try_emplace(mapping.auiBus[PINMPG_PULLDOWN], i);
+        pullupSuppliers.try_emplace(mapping.auiBus[PINMPG_PULLUP], i);
     }
 
     const char* pszCmpnt = cmpnt.szName.c_str();
@@ -140,19 +154,20 @@ void CheckBusConnections(const CMPNT& cmpnt, const PIN_INDEX& pins) {
     for (size_t uiPass = 0; uiPass < uiPasses; ++uiPass) {
         const BusPass& pass = kBusPasses[uiPass];
         for (size_t i = 0; i < mappings.size(); ++i) {
-            const std::string& szBus = mappings[i].*pass.pUser;
+            const unsigned uiBus = mappings[i].auiBus[pass.eUser];
+            const std::string& szBus = PINMPG_Label(uiBus);
             if (!IsBus(szBus)) continue;
             if (connected[i]) {
                 // A supply pin's pulldown bus should not also be a pullup bus.
-                if (uiPass == 0 && pullupLabels.contains(szBus))
+                if (uiPass == 0 && pullupLabels.contains(uiBus))
                     MSG_Warning("%sPulldown Reference %s is also used as a Pullup Reference",
                                 szAlsoPrefix.c_str(), szBus.c_str());
                 continue;
             }
             size_t uiSupplier = kNoLine;
-            if (pass.bSuppliedByPulldown) uiSupplier = FindSupplier(pulldownSuppliers, szBus);
+            if (pass.bSuppliedByPulldown) uiSupplier = FindSupplier(pulldownSuppliers, uiBus);
             if (pass.bSuppliedByPullup)
-                uiSupplier = std::min(uiSupplier, FindSupplier(pullupSuppliers, szBus));
+                uiSupplier = std::min(uiSupplier, FindSupplier(pullupSuppliers, uiBus));
             if (uiSupplier == kNoLine) {
                 MSG_Error(
                     "Component '%s': Pin Mapping %s entry '%s' is not connected to at least one "
@@ -160,7 +175,7 @@ void CheckBusConnections(const CMPNT& cmpnt, const PIN_INDEX& pins) {
                     pszCmpnt, pass.pszColumn, szBus.c_str());
                 continue;
             }
-            const std::string& szSupplyPin = mappings[uiSupplier].szPin;
+            const std::string_view szSupplyPin = mappings[uiSupplier].szPin;
             const bool bUsual =
                 pass.bUsuallyGnd ? PIN_IsGnd(pins, szSupplyPin) : PIN_IsPower(pins, szSupplyPin);
             if (!bUsual)
@@ -172,6 +187,10 @@ void CheckBusConnections(const CMPNT& cmpnt, const PIN_INDEX& pins) {
 }
 
 }  // namespace
+
+unsigned PINMPG_LabelNumber(std::string_view szLabel) { return Labels().Number(szLabel); }
+
+const std::string& PINMPG_Label(unsigned uiLabel) { return Labels().Label(uiLabel); }
 
 void PINMPG_Reset() { gState = ParseState{}; }
 
@@ -192,8 +211,8 @@ void PINMPG_HandleHeader(CMPNT& cmpnt, std::string_view arg) {
         const std::string_view* pItem = items.Get(i);
         // pulldown_ref and pullup_ref are required, the others optional.
         if (!pItem && i >= 2) break;
-        if (!pItem || !CMN_EqualNoCase(*pItem, kBusColumns[i].pszName))
-            MSG_ErrorLine("'%s' column header not found or out of order.", kBusColumns[i].pszName);
+        if (!pItem || !CMN_EqualNoCase(*pItem, kBusColumns[i]))
+            MSG_ErrorLine("'%s' column header not found or out of order.", kBusColumns[i]);
     }
 }
 
@@ -204,11 +223,10 @@ void PINMPG_HandleLine(CMPNT& cmpnt, std::string_view text) {
 
     PINMPG mapping;
     if (const std::string_view* pPin = items.Get(0)) {
-        CMN_CopyText(mapping.szPin, *pPin, 5, "Pin");
+        CMN_CopyText(mapping.szPin, *pPin, "Pin");
         ++mapping.uiColumns;
     }
-    for (unsigned i = 0; i < std::size(kBusColumns); ++i) {
-        const BusColumn& column = kBusColumns[i];
+    for (unsigned i = 0; i < PINMPG_BUSES; ++i) {
         const std::string_view* pItem = items.Get(1 + i);
         if (!pItem) {
             if (i == 0) MSG_ErrorLine("No pulldown_ref data.");
@@ -218,7 +236,9 @@ void PINMPG_HandleLine(CMPNT& cmpnt, std::string_view text) {
         ++mapping.uiColumns;
         if (CMN_EqualNoCase(*pItem, "NA"))
             MSG_ErrorLine("%.*s is an invalid Pin_Mapping column entry.", SV_ARG(*pItem));
-        CMN_CopyText(mapping.*column.pField, *pItem, 15, column.pszName);
+        constexpr unsigned kLabelLimit = 15;
+        CMN_ReportLength(*pItem, kLabelLimit, kBusColumns[i]);
+        mapping.auiBus[i] = PINMPG_LabelNumber(pItem->substr(0, kLabelLimit));
     }
 
     const unsigned uiColumns = mapping.uiColumns;
@@ -236,7 +256,7 @@ void PINMPG_HandleLine(CMPNT& cmpnt, std::string_view text) {
             "ext_ref must be used.");
 
     // Every earlier line of the same pin is reported once more.
-    const unsigned uiEarlier = gState.pinNameCounts[mapping.szPin]++;
+    const unsigned uiEarlier = gState.pinNameCounts[std::string(mapping.szPin)]++;
     for (unsigned i = 0; i < uiEarlier; ++i) MSG_ErrorLine("Duplicate Pin Mapping Pin.");
     cmpnt.pPinMappings.push_back(std::move(mapping));
 }
@@ -255,6 +275,6 @@ void PINMPG_Check(const CMPNT& cmpnt, const PIN_INDEX& pins) {
 std::unordered_set<std::string_view> PINMPG_PinNames(const std::vector<PINMPG>& mappings) {
     std::unordered_set<std::string_view> names;
     names.reserve(mappings.size());
-    for (const PINMPG& mapping : mappings) names.insert(mapping.szPin);
+    for (const PINMPG& mapping : mappings) names.insert(mapping.szPin.view());
     return names;
 }

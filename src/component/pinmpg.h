@@ -7,18 +7,35 @@
 #include <unordered_set>
 #include <vector>
 
+#include "component/pin.h"
+
 struct CMPNT;
 struct PIN_INDEX;
 
-// One pin mapping line.
+// The bus columns of a mapping line, in line order after the pin name.
+enum PINMPG_BUS {
+    PINMPG_PULLDOWN = 0,
+    PINMPG_PULLUP = 1,
+    PINMPG_GND_CLAMP = 2,
+    PINMPG_POWER_CLAMP = 3,
+    PINMPG_EXT = 4,
+    PINMPG_BUSES = 5,
+};
+
+// The number of a bus label in the list of labels the run has read, to which
+// a new label is added. Number 0 is the empty label.
+unsigned PINMPG_LabelNumber(std::string_view szLabel);
+// The label of a number PINMPG_LabelNumber gave.
+const std::string& PINMPG_Label(unsigned uiLabel);
+
+// One pin mapping line. A component maps thousands of pins onto a handful of
+// buses, so the line holds each of its bus labels by number.
 struct PINMPG {
-    unsigned uiColumns = 0;       // columns found on the line, at most 6
-    std::string szPin;            // at most 5 characters
-    std::string szPulldownRef;    // bus labels, at most 15 characters each
-    std::string szPullupRef;      //
-    std::string szGndClampRef;    // empty when the column is absent
-    std::string szPowerClampRef;  // empty when the column is absent
-    std::string szExtRef;         // empty when the column is absent
+    PIN_NAME szPin;
+    unsigned char uiColumns = 0;         // columns found on the line, at most 6
+    unsigned auiBus[PINMPG_BUSES] = {};  // labels of at most 15 characters; 0 when absent
+
+    const std::string& Bus(PINMPG_BUS eBus) const { return PINMPG_Label(auiBus[eBus]); }
 };
 
 // A component opened: no pin mapping line seen.

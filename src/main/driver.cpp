@@ -17,12 +17,13 @@ bool IsOption(const char* pszArg, const char* pszLower, const char* pszUpper) {
     return std::strcmp(pszArg, pszLower) == 0 || std::strcmp(pszArg, pszUpper) == 0;
 }
 
-// Removes every "-caution" from the argument list; it may stand anywhere.
-int TakeCautionOption(int argc, char** argv) {
+// Removes every argument that is the option, wherever it stands, and tells
+// whether there was one; the later arguments move down.
+int TakeOption(int argc, char** argv, const char* pszLower, const char* pszUpper, bool& bGiven) {
     int iKept = 0;
     for (int i = 0; i < argc; ++i) {
-        if (IsOption(argv[i], "-caution", "-CAUTION")) {
-            gbSuppressCautions = 0;
+        if (IsOption(argv[i], pszLower, pszUpper)) {
+            bGiven = true;
             continue;
         }
         argv[iKept++] = argv[i];
@@ -96,7 +97,13 @@ int MAIN_Run(int argc, char** argv) {
             pszUnknownFormat);
         return 1;
     }
-    argc = TakeCautionOption(argc, argv);
+    // Both options are gone before the arguments are counted, so every other
+    // form keeps its meaning; the IBIS 1.x checker sees the list without them.
+    bool bCaution = false, bAcceptNewer = false;
+    argc = TakeOption(argc, argv, "-caution", "-CAUTION", bCaution);
+    argc = TakeOption(argc, argv, "--accept-newer", "--accept-newer", bAcceptNewer);
+    if (bCaution) gbSuppressCautions = 0;
+    if (bAcceptNewer) gbAcceptNewer = 1;
     // The usage names whatever stands first once the caution option is gone;
     // a program called "-caution" has given its place to the next argument.
     static char szUnknown[] = "buflint";
@@ -136,7 +143,10 @@ int MAIN_Run(int argc, char** argv) {
         case 1: return LEGACY_Run(argc, argv);
         case 2:
         case 3:
-        case 4: MAIN_CheckFile(pszFile, eKind); return 0;
+        case 4:
+        case 5:  // classes 5 to 7 only with --accept-newer
+        case 6:
+        case 7: MAIN_CheckFile(pszFile, eKind); return 0;
         default:
             if (ulLines == 0) return 2;
             MSG_Exiting(ulLines, "IBIS Version Cannot Be Determined.  Exiting.");

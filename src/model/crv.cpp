@@ -199,6 +199,8 @@ void CRV_End(const char* pszOwnerName, int eModelType, KEYWORD_ID eKeyword, CRV&
 }
 
 CRV_DIRECTION CRV_ExpectedDirection(int eModelType, KEYWORD_ID eKeyword) {
+    // The ISSO tables of IBIS 5.0 and later are read by their shape only.
+    if (eKeyword == KEYWORD_ID::ISSO_PU || eKeyword == KEYWORD_ID::ISSO_PD) return CRV_NOT_CHECKED;
     if (eModelType < MODEL_TYPE_INPUT || eModelType > MODEL_TYPE_INPUT_DIFF) return CRV_NOT_CHECKED;
     if (IsEclType(eModelType)) return eKeyword == KEYWORD_ID::GND_CLAMP ? CRV_RISING : CRV_FALLING;
     const bool bSeries = eModelType == MODEL_TYPE_SERIES || eModelType == MODEL_TYPE_SERIES_SWITCH;

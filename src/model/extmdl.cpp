@@ -562,7 +562,9 @@ void EXTMDL_CheckCircuit(const EXTMDL& body, std::string_view szCircuit) {
     // an analog end of a converter line of the same corner.
     const std::pair<const char*, const EXTCORNER*> corners[] = {
         {"Typ", body.pTyp.get()}, {"Min", body.pMin.get()}, {"Max", body.pMax.get()}};
-    for (const auto& [pszCorner, pCorner] : corners) {
+    for (const auto& entry : corners) {
+        const char* pszCorner = entry.first;
+        const EXTCORNER* pCorner = entry.second;
         if (!pCorner) continue;
         std::unordered_set<std::string_view> analog;
         for (const A2D& line : pCorner->pA2D) analog.insert({line.pszPort1, line.pszPort2});

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <unordered_set>
+#include <utility>
 
 #include "cmn/string.h"
 #include "main/msg.h"
@@ -89,7 +90,7 @@ const SERIES_VALUE kSeriesValues[] = {
 // The entries of both tables by keyword id: every data line of a model asks
 // whether its keyword takes a single line, so the answer is a lookup.
 struct VALUE_KEYWORDS {
-    static constexpr size_t kIds = static_cast<size_t>(KEYWORD_ID::NOT_KEY) + 1;
+    static constexpr size_t kIds = KEYWORD_ID_COUNT;
     const SINGLE_LINE* apSingleLines[kIds] = {};
     const SERIES_VALUE* apSeriesValues[kIds] = {};
     VALUE_KEYWORDS() {
@@ -393,6 +394,7 @@ void MDL_Reset() {
     MSPEC_Reset();
     DRVSH_Reset();
     SMOS_Reset();
+    MDLNEW_Reset();
 }
 
 void MDL_ForgetSeriesSection() { gState.gpCurrentSeries = nullptr; }
@@ -419,8 +421,13 @@ void MDL_HandleLine(LINE_KIND eLine, KEYWORD_ID eKeyword, std::string_view text)
         return;
     }
     if (eLine == LINE_KEYWORD) {
-        gState.geLastModelKeyword = eKeyword;
-        HandleKeyword(eKeyword, text, *pMdl);
+        const KEYWORD_ID ePrevious = std::exchange(gState.geLastModelKeyword, eKeyword);
+        if (MDLNEW_IsKeyword(eKeyword))
+            MDLNEW_HandleKeyword(eKeyword, ePrevious, text, *pMdl);
+        else
+            HandleKeyword(eKeyword, text, *pMdl);
+    } else if (MDLNEW_IsKeyword(gState.geLastModelKeyword)) {
+        MDLNEW_HandleData(gState.geLastModelKeyword, text, *pMdl);
     } else {
         HandleData(text, *pMdl);
     }
@@ -467,10 +474,13 @@ void MDL_EndKeyword(KEYWORD_ID eNext) {
                 return;
             }
             break;
-        default: break;
+        default:
+            if (MDLNEW_IsKeyword(eEnding)) MDLNEW_EndKeyword(eEnding, eNext, *pMdl);
+            break;
     }
-    if (eNext >= KEYWORD_ID::EXTERNAL_MODEL && eNext <= KEYWORD_ID::ADD_SUBMODEL &&
-        eNext != KEYWORD_ID::MODEL)
+    if ((eNext >= KEYWORD_ID::EXTERNAL_MODEL && eNext <= KEYWORD_ID::ADD_SUBMODEL &&
+         eNext != KEYWORD_ID::MODEL) ||
+        MDLNEW_IsKeyword(eNext))
         return;
     MDL_CheckModel(*pMdl);
     gState.gpCurrentModel = nullptr;

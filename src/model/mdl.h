@@ -12,6 +12,7 @@
 #include "model/crv.h"
 #include "model/drvsh.h"
 #include "model/extmdl.h"
+#include "model/mdlnew.h"
 #include "model/mspec.h"
 #include "model/ramp.h"
 #include "model/rcvth.h"
@@ -80,6 +81,8 @@ struct MDL {
     // keyword starts it, which is what placement and repeat rules ask.
     std::unique_ptr<EXTMDL> pExternalModel;
     std::unique_ptr<DRVSH_LIST> pDriverSchedule;
+    // The keywords of IBIS 5.0 and later, once the model has one.
+    std::unique_ptr<MDLNEW> pNewer;
 
     bool bReferenced = false;
     int eDiffMark = 2;  // 0 once a pin of a [Diff Pin] pair uses this model

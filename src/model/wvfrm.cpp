@@ -92,20 +92,32 @@ void ReadFixture(std::string_view text, const FIXTURE& fixture, const char* pszN
     value.eState = VALUE_NUMBER;
 }
 
-void ReadRow(std::string_view text, const char* pszName, WVFRM& wvfrm) {
+void ReadRow(std::string_view text, const char* pszName, RNGP_TABLE& rows) {
     RNGP row;
     RNGP_Parse(text, pszName, "Time", row);
-    const unsigned uiCount = RNGP_Append(wvfrm.pRows, row, true);
+    const unsigned uiCount = RNGP_Append(rows, row, true);
     const unsigned uiLimit = PointLimit(pszName);
     if (uiCount > uiLimit)
         MSG_ErrorLine("More than %d data points provided for %s table", static_cast<int>(uiLimit),
                       pszName);
     if (row.first.eState == VALUE_NA) MSG_ErrorLine("'NA' not allowed for %s value", "Time");
     if (uiCount >= 2 && row.first.IsNumber()) {
-        const RNG_ENTRY previous = wvfrm.pRows.rows[uiCount - 2].first;
+        const RNG_ENTRY previous = rows.rows[uiCount - 2].first;
         if (previous.IsNumber() && previous.dValue >= row.first.dValue)
             MSG_ErrorLine("Time value did not increase");
     }
+}
+
+// A line whose first item is a time (or NA) is a row; any other is not data.
+void ReadTimedLine(std::string_view first, std::string_view text, const char* pszName,
+                   RNGP_TABLE& rows) {
+    double dValue = 0.0;
+    bool bNA = false;
+    if (CMN_GetValueOrNA(first, dValue, bNA) == 0) {
+        MSG_ErrorLine("Unknown Line Among %s Data", pszName);
+        return;
+    }
+    ReadRow(text, pszName, rows);
 }
 
 const char* const kColumnWords[3] = {"Typical", "Minimum", "Maximum"};
@@ -190,13 +202,13 @@ void WVFRM_AddLine(std::string_view text, const char* pszName) {
             ReadFixture(text, *pFixture, pszName, wvfrm);
         return;
     }
-    double dValue = 0.0;
-    bool bNA = false;
-    if (CMN_GetValueOrNA(item, dValue, bNA) == 0) {
-        MSG_ErrorLine("Unknown Line Among %s Data", pszName);
-        return;
-    }
-    ReadRow(text, pszName, wvfrm);
+    ReadTimedLine(item, text, pszName, wvfrm.pRows);
+}
+
+void WVFRM_AddTimeRow(std::string_view text, const char* pszName, RNGP_TABLE& rows) {
+    ITEMS first;
+    CMN_SplitItems(text, 1, first);
+    ReadTimedLine(first.uiKept ? first.aItems[0] : std::string_view{}, text, pszName, rows);
 }
 
 void WVFRM_End(const char* pszLabel, WVFRM_KIND eKind) {

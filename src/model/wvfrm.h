@@ -17,6 +17,9 @@ struct WVFRM {
     std::optional<WVFRM_VALUE> pRFixture, pVFixture, pVFixtureMin, pVFixtureMax, pCFixture,
         pLFixture, pRDut, pLDut, pCDut;
     RNGP_TABLE pRows;  // time, then typical, minimum, maximum voltage; file order
+    // The [Composite Current] that follows the waveform in a file of IBIS 5.0
+    // or later: time, then typical, minimum, maximum current.
+    std::unique_ptr<RNGP_TABLE> pCompositeCurrent;
 };
 
 // The waveforms of one owner slot, in file order.
@@ -33,6 +36,10 @@ enum WVFRM_KIND {
 void WVFRM_Begin(std::string_view text, WVFRM_LIST& slot, const char* pszName);
 // One data line of the current waveform: a fixture line or a table row.
 void WVFRM_AddLine(std::string_view text, const char* pszName);
+// One data line of a table that has a waveform's rows without its fixture
+// ([Composite Current]): a time row, the time rising from row to row, as many
+// rows as a waveform may hold.
+void WVFRM_AddTimeRow(std::string_view text, const char* pszName, RNGP_TABLE& rows);
 // The end checks of the current waveform, which is then forgotten.
 void WVFRM_End(const char* pszLabel, WVFRM_KIND eKind);
 // A new file starts: no waveform is current.

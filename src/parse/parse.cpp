@@ -8,14 +8,24 @@
 #include "cmn/string.h"
 #include "main/msg.h"
 #include "parse/route.h"
+#include "root/hdr.h"
 
 int giVersionClass = 0;
+int giNewerClass = 0;
 int geFileKind = FILE_KIND_IBS;
 
 namespace {
 
 constexpr size_t kLineBuffer = 1024;  // a line holds up to 1023 characters
 constexpr size_t kMaxKeywordLength = 117;
+
+// How the lines after an unchecked keyword of IBIS 5.0 to 7.2 are skipped.
+enum SKIP {
+    SKIP_NONE,         // no keyword is being skipped
+    SKIP_TABLE,        // up to the next keyword
+    SKIP_BLOCK,        // up to the block's end keyword
+    SKIP_AFTER_BLOCK,  // the block has ended: only a keyword may follow
+};
 
 // Everything the line reader remembers while it reads one file.
 struct ParseState {
@@ -26,6 +36,8 @@ struct ParseState {
     bool bTabSeen = false;
     bool bInSubmodel = false;
     bool bGroupOpen = false;
+    SKIP eSkip = SKIP_NONE;                    // what the lines being skipped belong to
+    KEYWORD_ID eSkipTo = KEYWORD_ID::NOT_KEY;  // the end keyword of a skipped block
     unsigned long ulLineNumber = 0;
     std::string szOpenedFileName;
 };
@@ -63,13 +75,80 @@ const char* const kKeywordNames[] = {
 static_assert(std::size(kKeywordNames) == static_cast<size_t>(KEYWORD_ID::NOT_KEY) + 1,
               "one name per keyword id");
 
+// The keywords of IBIS 5.0 to 7.2, in id order: those a model reads by
+// their shape, then those that are recognised and skipped unchecked, with the
+// end keyword of each block (and, for an end keyword, its block's keyword).
+enum NEWER_USE {
+    NEWER_READ,       // routed to the model like any 4.x keyword
+    NEWER_TABLE,      // skipped to the next keyword
+    NEWER_BLOCK,      // skipped to its end keyword
+    NEWER_BLOCK_END,  // ends a block; alone, it ends nothing
+};
+struct NEWER_KEYWORD {
+    KEYWORD_ID eId;
+    const char* pszName;  // as the keyword tables hold it; blanks as underscores
+    NEWER_USE eUse;
+    KEYWORD_ID eMate;  // a block's end keyword, an end keyword's block
+};
+using K = KEYWORD_ID;
+// clang-format off
+constexpr NEWER_KEYWORD kNewerKeywords[] = {
+    {K::COMPOSITE_CURRENT,            "Composite_Current",            NEWER_READ,      K::NOT_KEY},
+    {K::ISSO_PU,                      "ISSO_PU",                      NEWER_READ,      K::NOT_KEY},
+    {K::ISSO_PD,                      "ISSO_PD",                      NEWER_READ,      K::NOT_KEY},
+    {K::ALGORITHMIC_MODEL,            "Algorithmic_Model",            NEWER_READ,      K::NOT_KEY},
+    {K::END_ALGORITHMIC_MODEL,        "End_Algorithmic_Model",        NEWER_READ,      K::NOT_KEY},
+    {K::INITIAL_DELAY,                "Initial_Delay",                NEWER_READ,      K::NOT_KEY},
+    {K::C_COMP_CORNER,                "C_Comp_Corner",                NEWER_READ,      K::NOT_KEY},
+    {K::BEGIN_EMI_COMPONENT,          "Begin_EMI_Component",          NEWER_BLOCK,     K::END_EMI_COMPONENT},
+    {K::END_EMI_COMPONENT,            "End_EMI_Component",            NEWER_BLOCK_END, K::BEGIN_EMI_COMPONENT},
+    {K::PIN_EMI,                      "Pin_EMI",                      NEWER_TABLE,     K::NOT_KEY},
+    {K::PIN_DOMAIN_EMI,               "Pin_Domain_EMI",               NEWER_TABLE,     K::NOT_KEY},
+    {K::BEGIN_EMI_MODEL,              "Begin_EMI_Model",              NEWER_BLOCK,     K::END_EMI_MODEL},
+    {K::END_EMI_MODEL,                "End_EMI_Model",                NEWER_BLOCK_END, K::BEGIN_EMI_MODEL},
+    {K::REPEATER_PIN,                 "Repeater_Pin",                 NEWER_TABLE,     K::NOT_KEY},
+    {K::MERGED_PINS,                  "Merged_Pins",                  NEWER_TABLE,     K::NOT_KEY},
+    {K::BUS_LABEL,                    "Bus_Label",                    NEWER_TABLE,     K::NOT_KEY},
+    {K::DIE_SUPPLY_PADS,              "Die_Supply_Pads",              NEWER_TABLE,     K::NOT_KEY},
+    {K::INTERCONNECT_MODEL_SET,       "Interconnect_Model_Set",       NEWER_BLOCK,     K::END_INTERCONNECT_MODEL_SET},
+    {K::END_INTERCONNECT_MODEL_SET,   "End_Interconnect_Model_Set",   NEWER_BLOCK_END, K::INTERCONNECT_MODEL_SET},
+    {K::INTERCONNECT_MODEL,           "Interconnect_Model",           NEWER_BLOCK,     K::END_INTERCONNECT_MODEL},
+    {K::END_INTERCONNECT_MODEL,       "End_Interconnect_Model",       NEWER_BLOCK_END, K::INTERCONNECT_MODEL},
+    {K::INTERCONNECT_MODEL_GROUP,     "Interconnect_Model_Group",     NEWER_BLOCK,     K::END_INTERCONNECT_MODEL_GROUP},
+    {K::END_INTERCONNECT_MODEL_GROUP, "End_Interconnect_Model_Group", NEWER_BLOCK_END, K::INTERCONNECT_MODEL_GROUP},
+    {K::C_COMP_MODEL,                 "C_Comp_Model",                 NEWER_BLOCK,     K::END_C_COMP_MODEL},
+    {K::END_C_COMP_MODEL,             "End_C_Comp_Model",             NEWER_BLOCK_END, K::C_COMP_MODEL},
+    {K::CLOCK_PINS,                   "Clock_Pins",                   NEWER_TABLE,     K::NOT_KEY},
+};
+// clang-format on
+constexpr bool NewerKeywordsInIdOrder() {
+    size_t uiId = static_cast<size_t>(K::NOT_KEY) + 1;
+    for (const NEWER_KEYWORD& keyword : kNewerKeywords)
+        if (static_cast<size_t>(keyword.eId) != uiId++) return false;
+    return uiId == KEYWORD_ID_COUNT;
+}
+static_assert(NewerKeywordsInIdOrder(), "one entry per newer keyword id, in id order");
+
+const NEWER_KEYWORD* FindNewer(KEYWORD_ID eId) {
+    if (eId <= K::NOT_KEY) return nullptr;
+    return &kNewerKeywords[static_cast<size_t>(eId) - static_cast<size_t>(K::NOT_KEY) - 1];
+}
+
+// A keyword's name as messages print it, with blanks.
+std::string DisplayName(KEYWORD_ID eId) {
+    std::string szName = FindNewer(eId)->pszName;
+    for (char& c : szName)
+        if (c == '_') c = ' ';
+    return szName;
+}
+
 bool InRange(KEYWORD_ID eId, KEYWORD_ID eFirst, KEYWORD_ID eLast) {
     return eId >= eFirst && eId <= eLast;
 }
 
 // The first version class whose table holds an id.
 int FirstVersionOf(KEYWORD_ID eId) {
-    using K = KEYWORD_ID;
+    if (eId > K::NOT_KEY) return 5;
     if (InRange(eId, K::ALTERNATE_PACKAGE_MODELS, K::END_EXTERNAL_MODEL) ||
         eId == K::RECEIVER_THRESHOLDS || InRange(eId, K::TEST_DATA, K::TEST_LOAD))
         return 4;
@@ -80,25 +159,29 @@ int FirstVersionOf(KEYWORD_ID eId) {
     return 2;
 }
 
-// Ids in ascending order; the version 4 table has [External Circuit] and its
-// end after [Test Load]; every table ends with [Comment Char], [End], NOT_KEY.
+// Ids in ascending order; from version 4 on [External Circuit] and its end
+// stand after [Test Load], and the keywords of IBIS 5.0 to 7.2 after them;
+// every table ends with [Comment Char], [End], NOT_KEY.
 std::vector<KEYWORD_ENTRY> BuildTable(int iVersion) {
-    using K = KEYWORD_ID;
     std::vector<KEYWORD_ENTRY> table;
     auto add = [&](K eId) { table.push_back({kKeywordNames[static_cast<int>(eId)], eId}); };
     for (int iId = 0; iId < static_cast<int>(K::END); ++iId) {
         const K eId = static_cast<K>(iId);
         if (eId == K::COMMENT_CHAR) continue;
-        if (iVersion == 4 && (eId == K::EXTERNAL_CIRCUIT || eId == K::END_EXTERNAL_CIRCUIT))
+        if (iVersion >= 4 && (eId == K::EXTERNAL_CIRCUIT || eId == K::END_EXTERNAL_CIRCUIT))
             continue;
         if (FirstVersionOf(eId) <= iVersion) add(eId);
     }
-    if (iVersion == 4) add(K::EXTERNAL_CIRCUIT), add(K::END_EXTERNAL_CIRCUIT);
+    if (iVersion >= 4) add(K::EXTERNAL_CIRCUIT), add(K::END_EXTERNAL_CIRCUIT);
+    if (iVersion >= 5)
+        for (const NEWER_KEYWORD& keyword : kNewerKeywords)
+            table.push_back({keyword.pszName, keyword.eId});
     add(K::COMMENT_CHAR), add(K::END), add(K::NOT_KEY);
     return table;
 }
 
-const std::vector<KEYWORD_ENTRY> kTables[3] = {BuildTable(2), BuildTable(3), BuildTable(4)};
+const std::vector<KEYWORD_ENTRY> kTables[4] = {BuildTable(2), BuildTable(3), BuildTable(4),
+                                               BuildTable(5)};
 
 void PrepareLine(char* pLine, size_t& uiLength) {
     if (uiLength > 0 && pLine[uiLength - 1] == '\n') pLine[--uiLength] = '\0';
@@ -166,7 +249,59 @@ bool PARSE_MarkIbisVerSeen() {
 
 const KEYWORD_ENTRY* PARSE_KeywordTable(int iVersionClass) {
     if (iVersionClass <= 2) return kTables[0].data();
-    return kTables[iVersionClass == 3 ? 1 : 2].data();
+    if (iVersionClass >= 5) return kTables[3].data();
+    return kTables[iVersionClass - 2].data();
+}
+
+bool PARSE_SkipUnchecked(KEYWORD_ID ePrevious) {
+    const NEWER_KEYWORD* pNewer = FindNewer(gState.eKeyword);
+    if (!pNewer || pNewer->eUse == NEWER_READ) return false;
+    gState.eKeyword = ePrevious;
+    const std::string szName = DisplayName(pNewer->eId);
+    switch (pNewer->eUse) {
+        case NEWER_TABLE:
+            MSG_NoteLine("Keyword [%s] is not checked; its data is skipped", szName.c_str());
+            gState.eSkip = SKIP_TABLE;
+            break;
+        case NEWER_BLOCK:
+            MSG_NoteLine("Keyword [%s] is not checked; skipped to [%s]", szName.c_str(),
+                         DisplayName(pNewer->eMate).c_str());
+            gState.eSkip = SKIP_BLOCK;
+            gState.eSkipTo = pNewer->eMate;
+            break;
+        default:
+            MSG_ErrorLine("[%s] without a preceding [%s]", szName.c_str(),
+                          DisplayName(pNewer->eMate).c_str());
+            gState.eSkip = SKIP_AFTER_BLOCK;
+            break;
+    }
+    return true;
+}
+
+bool PARSE_SkipLine(LINE_KIND eLine, std::string_view text) {
+    if (gState.eSkip == SKIP_NONE) return false;
+    if (gState.eSkip != SKIP_BLOCK) {
+        if (eLine == LINE_KEYWORD) {
+            gState.eSkip = SKIP_NONE;
+            return false;
+        }
+        if (gState.eSkip == SKIP_AFTER_BLOCK) MSG_ErrorLine("Expecting Keyword.  Invalid Line");
+        return true;
+    }
+    if (eLine != LINE_KEYWORD) return true;
+    // Inside a block only its end keyword and [End] count; the keywords
+    // between belong to the block and are not looked up.
+    const size_t uiClose = text.find(']');
+    if (uiClose == std::string_view::npos) return true;
+    const std::string_view keyword = text.substr(1, uiClose - 1);
+    if (CMN_KeywordEquals(FindNewer(gState.eSkipTo)->pszName, keyword)) {
+        gState.eSkip = SKIP_AFTER_BLOCK;
+        return true;
+    }
+    if (!CMN_KeywordEquals("END", keyword)) return true;
+    MSG_ErrorLine("Expecting [%s] before [End]", DisplayName(gState.eSkipTo).c_str());
+    gState.eSkip = SKIP_NONE;
+    return false;
 }
 
 int PARSE_FindKeyword(std::string_view text, KEYWORD_ID ePrevious, const KEYWORD_ENTRY* pTable) {
@@ -227,15 +362,22 @@ void PARSE_HandleEnd(std::string_view text) {
 
 int PARSE_ReadFile(std::string_view szPath, int eKind) {
     unsigned long ulPreScanned = 0;
-    const int iClass = CMN_GetIbisVersion(szPath, ulPreScanned, eKind);
+    std::string szDeclared;
+    const int iClass = CMN_GetIbisVersion(szPath, ulPreScanned, eKind, &szDeclared);
     const char* pszStandard = nullptr;
     switch (iClass) {
         case 2: pszStandard = "IBIS 2.1"; break;
         case 3: pszStandard = "IBIS 3.2"; break;
-        case 4: pszStandard = "IBIS 4.2"; break;
+        case 4:
+        case 5:  // files of 5.0 to 7.2 are checked with the rules of 4.2
+        case 6:
+        case 7: pszStandard = "IBIS 4.2"; break;
         default: MSG_Error("Could not determine Version for file %.*s", SV_ARG(szPath)); return 0;
     }
     MSG_Checking(szPath, pszStandard);
+    if (iClass >= 5 && HDR_AcceptsNewerVersion(szDeclared))
+        MSG_Note("IBIS %s file: keywords newer than 4.2 are read by their shape only",
+                 szDeclared.c_str());
 
     geFileKind = eKind;
     PARSE_Reset();  // also leaves the submodel context

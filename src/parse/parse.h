@@ -113,7 +113,38 @@ enum class KEYWORD_ID {
     TEST_LOAD = 106,
     END = 107,
     NOT_KEY = 108,
+    // The keywords of IBIS 5.0 to 7.2, known only in files that declare one
+    // of those versions. A model reads the first seven by their shape.
+    COMPOSITE_CURRENT = 109,
+    ISSO_PU = 110,
+    ISSO_PD = 111,
+    ALGORITHMIC_MODEL = 112,
+    END_ALGORITHMIC_MODEL = 113,
+    INITIAL_DELAY = 114,
+    C_COMP_CORNER = 115,
+    // The rest are recognised and skipped unchecked.
+    BEGIN_EMI_COMPONENT = 116,
+    END_EMI_COMPONENT = 117,
+    PIN_EMI = 118,
+    PIN_DOMAIN_EMI = 119,
+    BEGIN_EMI_MODEL = 120,
+    END_EMI_MODEL = 121,
+    REPEATER_PIN = 122,
+    MERGED_PINS = 123,
+    BUS_LABEL = 124,
+    DIE_SUPPLY_PADS = 125,
+    INTERCONNECT_MODEL_SET = 126,
+    END_INTERCONNECT_MODEL_SET = 127,
+    INTERCONNECT_MODEL = 128,
+    END_INTERCONNECT_MODEL = 129,
+    INTERCONNECT_MODEL_GROUP = 130,
+    END_INTERCONNECT_MODEL_GROUP = 131,
+    C_COMP_MODEL = 132,
+    END_C_COMP_MODEL = 133,
+    CLOCK_PINS = 134,
 };
+// Room for a table indexed by keyword id.
+constexpr size_t KEYWORD_ID_COUNT = static_cast<size_t>(KEYWORD_ID::CLOCK_PINS) + 1;
 
 enum LINE_KIND {
     LINE_IGNORED = 0,
@@ -129,6 +160,11 @@ struct KEYWORD_ENTRY {
 // The version class the parser reads with (0 to 4); set by the header's
 // [IBIS Ver] and kept between files.
 extern int giVersionClass;
+// The major version (5 to 7) of a file that declares IBIS 5.0 to 7.2 and is
+// read with --accept-newer, 0 for any other file. Such a file has
+// giVersionClass 4: every rule that depends on the version treats it as 4.2.
+// Set and kept like giVersionClass.
+extern int giNewerClass;
 // Kind of the file being parsed (FILE_KIND_*).
 extern int geFileKind;
 
@@ -143,7 +179,8 @@ unsigned long PARSE_GetLineNumber();
 // Name part of the file as opened, extension included.
 const std::string& PARSE_GetFileName();
 
-// The keyword table of a version class (2 or less, 3, 4 and more).
+// The keyword table of a version class (2 or less, 3, 4, and 5 or more for
+// the 4.x keywords with those of IBIS 5.0 to 7.2).
 const KEYWORD_ENTRY* PARSE_KeywordTable(int iVersionClass);
 // Recognises the keyword of a keyword line against a table, sets the open
 // keyword and returns 1; or reports, and returns 0.
@@ -151,6 +188,14 @@ int PARSE_FindKeyword(std::string_view text, KEYWORD_ID ePrevious, const KEYWORD
 KEYWORD_ID PARSE_GetKeyword();
 void PARSE_SetKeyword(KEYWORD_ID eKeyword);
 void PARSE_HandleEnd(std::string_view text);
+
+// A keyword of IBIS 5.0 to 7.2 that is recognised but not checked has just
+// been found: it is reported, its lines are skipped (a block to its end
+// keyword, any other to the next keyword) and ePrevious stays the open
+// keyword, as if the skipped lines were not there. False for any other keyword.
+bool PARSE_SkipUnchecked(KEYWORD_ID ePrevious);
+// True when the line belongs to a keyword being skipped and is dropped.
+bool PARSE_SkipLine(LINE_KIND eLine, std::string_view text);
 
 // The submodel context turns the curve keywords into their submodel ids.
 void PARSE_SetInSubmodel(bool bIn);

@@ -90,12 +90,15 @@ const ROUTE kRoutes[] = {
     {K::SUBMODEL,                 K::SUB_FALLING_WAVEFORM,       &kSubmodel,        {0, IBS, IBS},   K::SUBMODEL},
     {K::TEST_DATA,                K::DIFF_FALLING_WAVEFORM_FAR,  &kTestData,        {0, 0, IBS},     K::TEST_DATA},
     {K::TEST_LOAD,                K::TEST_LOAD,                  &kTestLoad,        {0, 0, IBS},     K::TEST_LOAD},
+    // Of the keywords of IBIS 5.0 to 7.2 only these reach a module; the
+    // router skips the others. They are known only to the newer table.
+    {K::COMPOSITE_CURRENT,        K::C_COMP_CORNER,              &kModel,           {0, 0, IBS},     K::NOT_KEY},
 };
 // clang-format on
 
 // The route of each keyword id, looked up once per line.
 struct ROUTE_INDEX {
-    const ROUTE* apRoutes[static_cast<size_t>(KEYWORD_ID::NOT_KEY) + 1] = {};
+    const ROUTE* apRoutes[KEYWORD_ID_COUNT] = {};
     ROUTE_INDEX() {
         for (const ROUTE& route : kRoutes)
             for (int iId = static_cast<int>(route.eFirst); iId <= static_cast<int>(route.eLast);
@@ -111,6 +114,7 @@ const ROUTE* FindRoute(KEYWORD_ID eId, int iVersion) {
 }
 
 void Route(int iVersion, int eKind, LINE_KIND eLine, std::string_view text) {
+    if (PARSE_SkipLine(eLine, text)) return;
     // Any keyword ends a switch group still waiting for its "/", valid or not.
     if (iVersion >= 3 && eLine == LINE_KEYWORD && PARSE_IsGroupOpen()) {
         MSG_ErrorLine("Previous keyword not terminated properly. Possibly missing a \"/\"\n");
@@ -118,12 +122,15 @@ void Route(int iVersion, int eKind, LINE_KIND eLine, std::string_view text) {
     }
     if (eLine == LINE_KEYWORD) {
         const KEYWORD_ID ePrevious = PARSE_GetKeyword();
-        if (!PARSE_FindKeyword(text, ePrevious, PARSE_KeywordTable(iVersion))) {
+        // A file of IBIS 5.0 to 7.2 is read with the 4.x table and the newer keywords.
+        const int iTable = iVersion == 4 && giNewerClass ? giNewerClass : iVersion;
+        if (!PARSE_FindKeyword(text, ePrevious, PARSE_KeywordTable(iTable))) {
             // The module of the previous keyword is not told: its keyword stays
             // unfinished until a later keyword of another module closes it.
             PARSE_SetKeyword(KEYWORD_ID::NOT_KEY);
             return;
         }
+        if (PARSE_SkipUnchecked(ePrevious)) return;
         const KEYWORD_ID eNew = PARSE_GetKeyword();
         if (const ROUTE* pOpen = FindRoute(ePrevious, iVersion);
             pOpen && pOpen->pModule->pfnEndKeyword)

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "cmn/cmn.h"
 #include "cmn/string.h"
 #include "main/msg.h"
 #include "root/ibis.h"
@@ -25,6 +26,7 @@ struct ParseState {
 ParseState gState;
 
 const char* const kLegalVersions[] = {"2.0", "2.1", "3.0", "3.1", "3.2", "4.0", "4.1", "4.2"};
+const char* const kNewerVersions[] = {"5.0", "5.1", "6.0", "6.1", "7.0", "7.1", "7.2"};
 
 // The first piece is stored as it is, even when empty; later pieces follow a line feed.
 void AppendText(std::string& szText, bool& bGiven, std::string_view piece) {
@@ -41,8 +43,14 @@ void VersionRule(std::string_view arg) {
     for (const char* pszVersion : kLegalVersions) {
         if (arg == pszVersion) {
             giVersionClass = arg.front() - '0';
+            giNewerClass = 0;
             return;
         }
+    }
+    if (HDR_AcceptsNewerVersion(arg)) {
+        giVersionClass = 4;
+        giNewerClass = arg.front() - '0';
+        return;
     }
     MSG_ErrorLine("Illegal IBIS_Version '%.*s'.", SV_ARG(arg));
 }
@@ -160,6 +168,13 @@ void DataLine(std::string_view text) {
 }
 
 }  // namespace
+
+bool HDR_AcceptsNewerVersion(std::string_view szVersion) {
+    if (!gbAcceptNewer) return false;
+    for (const char* pszVersion : kNewerVersions)
+        if (szVersion == pszVersion) return true;
+    return false;
+}
 
 void HDR_Reset() { gState = ParseState{}; }
 

@@ -26,5 +26,8 @@ void HDR_Reset();
 void HDR_Init();
 void HDR_HandleLine(LINE_KIND eLine, KEYWORD_ID eKeyword, std::string_view text);
 void HDR_EndKeyword(KEYWORD_ID eNext);
+// True for a version of IBIS 5.0 to 7.2 while --accept-newer is given: such a
+// file is read with the rules of 4.2 and the newer keywords.
+bool HDR_AcceptsNewerVersion(std::string_view szVersion);
 // 1 and the declared file name when the header has one, else 0.
 int HDR_GetFileName(const HDR& hdr, std::string& szName);

@@ -156,8 +156,7 @@ class CircuitCallTest : public testing::Test {
     }
     void Pin(const char* pszName, const char* pszModel) {
         PIN& pin = cmpnt.pPins.emplace_back();
-        pin.szName = pszName;
-        pin.szSignal = "S";
+        pin.szName.assign(pszName);
         pin.szModel = pszModel;
     }
     void Nodes(std::vector<std::string> nodes) { cmpnt.pNodeList = std::move(nodes); }

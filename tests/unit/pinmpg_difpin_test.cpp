@@ -17,16 +17,16 @@ namespace {
 
 // ---- The plain walks, as the rules read.
 
-const PIN* FirstPin(const CMPNT& cmpnt, const std::string& szName) {
+const PIN* FirstPin(const CMPNT& cmpnt, std::string_view szName) {
     for (const PIN& pin : cmpnt.pPins)
         if (pin.szName == szName) return &pin;
     return nullptr;
 }
-bool IsModel(const CMPNT& cmpnt, const std::string& szPin, const char* pszModel) {
+bool IsModel(const CMPNT& cmpnt, std::string_view szPin, const char* pszModel) {
     const PIN* pPin = FirstPin(cmpnt, szPin);
     return pPin && CMN_EqualNoCase(pPin->szModel, pszModel);
 }
-bool IsSupply(const CMPNT& cmpnt, const std::string& szPin) {
+bool IsSupply(const CMPNT& cmpnt, std::string_view szPin) {
     return IsModel(cmpnt, szPin, "POWER") || IsModel(cmpnt, szPin, "GND");
 }
 bool IsBus(const std::string& szLabel) {
@@ -49,8 +49,8 @@ void PlainPinMappingCheck(const CMPNT& cmpnt) {
         const PINMPG& m = *pFirst;
         const char* pszPin = pin.szName.c_str();
         if (CMN_EqualNoCase(pin.szModel, "POWER")) {
-            if (!(IsBus(m.szPullupRef) && !IsBus(m.szPulldownRef) && !IsBus(m.szGndClampRef) &&
-                  !IsBus(m.szPowerClampRef))) {
+            if (!(IsBus(m.Bus(PINMPG_PULLUP)) && !IsBus(m.Bus(PINMPG_PULLDOWN)) &&
+                  !IsBus(m.Bus(PINMPG_GND_CLAMP)) && !IsBus(m.Bus(PINMPG_POWER_CLAMP)))) {
                 if (bV4)
                     MSG_Warning(
                         "Component %s Pin %s is a POWER pin. Usually only has Pullup_ref in Pin "
@@ -61,8 +61,8 @@ void PlainPinMappingCheck(const CMPNT& cmpnt) {
                                 pszPin);
             }
         } else if (CMN_EqualNoCase(pin.szModel, "GND")) {
-            if (!(IsBus(m.szPulldownRef) && !IsBus(m.szPullupRef) && !IsBus(m.szGndClampRef) &&
-                  !IsBus(m.szPowerClampRef))) {
+            if (!(IsBus(m.Bus(PINMPG_PULLDOWN)) && !IsBus(m.Bus(PINMPG_PULLUP)) &&
+                  !IsBus(m.Bus(PINMPG_GND_CLAMP)) && !IsBus(m.Bus(PINMPG_POWER_CLAMP)))) {
                 if (bV4)
                     MSG_Warning(
                         "Component %s Pin %s is a GND pin. Usually only has Pulldown_ref in Pin "
@@ -73,8 +73,9 @@ void PlainPinMappingCheck(const CMPNT& cmpnt) {
                                 pszPin);
             }
         } else if (CMN_EqualNoCase(pin.szModel, "NC")) {
-            if (IsBus(m.szPulldownRef) || IsBus(m.szPullupRef) || IsBus(m.szGndClampRef) ||
-                IsBus(m.szPowerClampRef) || IsBus(m.szExtRef)) {
+            if (IsBus(m.Bus(PINMPG_PULLDOWN)) || IsBus(m.Bus(PINMPG_PULLUP)) ||
+                IsBus(m.Bus(PINMPG_GND_CLAMP)) || IsBus(m.Bus(PINMPG_POWER_CLAMP)) ||
+                IsBus(m.Bus(PINMPG_EXT))) {
                 if (bV4)
                     MSG_Warning(
                         "Component %s Pin %s is NC. Should not have any references in Pin Mapping",
@@ -92,26 +93,26 @@ void PlainPinMappingCheck(const CMPNT& cmpnt) {
                 pszCmpnt, m.szPin.c_str());
 
     struct Pass {
-        std::string PINMPG::*pUser;
+        PINMPG_BUS eUser;
         bool bPulldown, bPullup, bGnd;
         const char* pszColumn;
     };
     const Pass kPasses[] = {
-        {&PINMPG::szPulldownRef, true, false, true, "pulldown_ref"},
-        {&PINMPG::szPullupRef, false, true, false, "pullup_ref"},
-        {&PINMPG::szGndClampRef, true, false, true, "gnd_clamp_ref"},
-        {&PINMPG::szPowerClampRef, false, true, false, "power_clamp_ref"},
-        {&PINMPG::szExtRef, true, true, false, "ext_ref"},
+        {PINMPG_PULLDOWN, true, false, true, "pulldown_ref"},
+        {PINMPG_PULLUP, false, true, false, "pullup_ref"},
+        {PINMPG_GND_CLAMP, true, false, true, "gnd_clamp_ref"},
+        {PINMPG_POWER_CLAMP, false, true, false, "power_clamp_ref"},
+        {PINMPG_EXT, true, true, false, "ext_ref"},
     };
     for (size_t uiPass = 0; uiPass < (bV4 ? 5u : 4u); ++uiPass) {
         const Pass& pass = kPasses[uiPass];
         for (size_t i = 0; i < list.size(); ++i) {
-            const std::string& szBus = list[i].*pass.pUser;
+            const std::string& szBus = list[i].Bus(pass.eUser);
             if (!IsBus(szBus)) continue;
             if (IsSupply(cmpnt, list[i].szPin)) {
                 if (uiPass != 0) continue;
                 for (const PINMPG& p : list) {
-                    if (p.szPullupRef != szBus) continue;
+                    if (p.Bus(PINMPG_PULLUP) != szBus) continue;
                     if (bV4)
                         MSG_Warning(
                             "Component %s: Pulldown Reference %s is also used as a Pullup "
@@ -127,8 +128,8 @@ void PlainPinMappingCheck(const CMPNT& cmpnt) {
             const PINMPG* pSupplier = nullptr;
             for (size_t j = 0; j < list.size() && !pSupplier; ++j) {
                 if (j == i) continue;
-                const bool bCandidate = (pass.bPulldown && list[j].szPulldownRef == szBus) ||
-                                        (pass.bPullup && list[j].szPullupRef == szBus);
+                const bool bCandidate = (pass.bPulldown && list[j].Bus(PINMPG_PULLDOWN) == szBus) ||
+                                        (pass.bPullup && list[j].Bus(PINMPG_PULLUP) == szBus);
                 if (bCandidate && IsSupply(cmpnt, list[j].szPin)) pSupplier = &list[j];
             }
             if (!pSupplier)
@@ -200,19 +201,15 @@ TEST(PinMappingCheck, IndexedPassesMatchThePlainWalk) {
         const int iPins = std::uniform_int_distribution<int>(0, 8)(rng);
         for (int i = 0; i < iPins; ++i) {
             PIN pin;
-            pin.szName = Pick(rng, kPinNames);
+            pin.szName.assign(Pick(rng, kPinNames));
             pin.szModel = Pick(rng, kPinModels);
             cmpnt.pPins.push_back(pin);
         }
         const int iLines = std::uniform_int_distribution<int>(1, 14)(rng);
         for (int i = 0; i < iLines; ++i) {
             PINMPG m;
-            m.szPin = Pick(rng, kPinNames);
-            m.szPulldownRef = Pick(rng, kLabels);
-            m.szPullupRef = Pick(rng, kLabels);
-            m.szGndClampRef = Pick(rng, kLabels);
-            m.szPowerClampRef = Pick(rng, kLabels);
-            m.szExtRef = Pick(rng, kLabels);
+            m.szPin.assign(Pick(rng, kPinNames));
+            for (unsigned& uiBus : m.auiBus) uiBus = PINMPG_LabelNumber(Pick(rng, kLabels));
             cmpnt.pPinMappings.push_back(m);
         }
         const std::string szIndexed =
@@ -236,8 +233,8 @@ TEST(DiffPinCheck, IndexedComparisonsMatchThePlainWalk) {
         const int iPairs = std::uniform_int_distribution<int>(1, 12)(rng);
         for (int i = 0; i < iPairs; ++i) {
             DIFPIN pair;
-            pair.szPin = Pick(rng, kNames);
-            pair.szInvPin = Pick(rng, kNames);
+            pair.szPin.assign(Pick(rng, kNames));
+            pair.szInvPin.assign(Pick(rng, kNames));
             cmpnt.pDiffPins.push_back(pair);
         }
         const std::string szIndexed =
