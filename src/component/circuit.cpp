@@ -111,8 +111,6 @@ constexpr unsigned kAnalogKinds = PORT_ANALOG_RESERVE | PORT_ANALOG_REFERENCE | 
 // A component pin drives and receives in analog.
 constexpr unsigned kPinFlags = PORT_ANALOG_PIN | PORT_ANALOG_DRIVER | PORT_ANALOG_RECEIVER;
 constexpr unsigned kAllFlags = 0x1FFF;
-// The most connection lines a detail text lists.
-constexpr unsigned kMaxDetailParts = 32;
 
 // The three ports of a converter line.
 enum USE_SLOT { SLOT_DIGITAL = 0, SLOT_ANALOG1 = 1, SLOT_ANALOG2 = 2 };
@@ -780,16 +778,12 @@ class Analysis {
 
     // The connections of a node whose ports or converter uses have any of
     // the bits of uiMask, one line each with the bits they have, newest
-    // first. A net that many calls share would otherwise repeat all of them
-    // in every message about it, so the lines stop at kMaxDetailParts.
+    // first; every connection is listed, however many calls share the net.
     static std::string Details(const ComponentNode& node, unsigned uiMask) {
         std::string szText;
-        unsigned uiParts = 0;
-        for (auto itConn = node.connections.rbegin();
-             itConn != node.connections.rend() && uiParts < kMaxDetailParts; ++itConn) {
+        for (auto itConn = node.connections.rbegin(); itConn != node.connections.rend(); ++itConn) {
             const Connection& conn = *itConn;
-            for (auto itUse = conn.uses.rbegin();
-                 itUse != conn.uses.rend() && uiParts < kMaxDetailParts; ++itUse) {
+            for (auto itUse = conn.uses.rbegin(); itUse != conn.uses.rend(); ++itUse) {
                 const PortUse& use = **itUse;
                 const unsigned uiShared = use.uiFlags & uiMask;
                 if (!uiShared) continue;
@@ -798,15 +792,13 @@ class Analysis {
                        "Port <%.*s> = %s",
                        use.ulCallLine, SV_ARG(node.szName), use.uiConverterLine, SV_ARG(use.szPort),
                        CIRCUIT_TypeText(uiShared).c_str());
-                ++uiParts;
             }
             const unsigned uiShared = conn.uiFlags & uiMask;
-            if (!conn.uses.empty() || !uiShared || uiParts >= kMaxDetailParts) continue;
+            if (!conn.uses.empty() || !uiShared) continue;
             Append(szText,
                    "\n        [CCALL] Line %lu Node <%.*s>, Conflicting port = Port <%.*s> = %s",
                    conn.ulCallLine, SV_ARG(node.szName), SV_ARG(conn.szPort),
                    CIRCUIT_TypeText(uiShared).c_str());
-            ++uiParts;
         }
         return szText;
     }

@@ -264,15 +264,15 @@ TEST_F(CircuitCallTest, DigitalDriverNeedsAReceiver) {
     EXPECT_EQ(Check(), "");
 }
 
-TEST_F(CircuitCallTest, DetailsListAtMostThirtyTwoConnections) {
+TEST_F(CircuitCallTest, DetailsListEveryConnection) {
     Nodes({"n"});
     EXTMDL& s = Circuit("S", 10, kSpice, {"in"});
     AddA2D(s, "dout", "in", "A_gnd", 15);
     for (int iCall = 100; iCall < 140; ++iCall) Call("S", iCall, {{"dout", "n"}});
     // The newest call is analysed first, so its connection is the oldest:
-    // the calls of lines 100 to 131.
+    // the details run from the call of line 100 to that of line 139.
     std::string szDetails;
-    for (int iCall = 100; iCall <= 131; ++iCall)
+    for (int iCall = 100; iCall <= 139; ++iCall)
         szDetails += Use(iCall, "n", 15, "dout", "DIGITAL DIGITAL_DRIVER ");
     EXPECT_EQ(
         Check(),
