@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -25,8 +26,12 @@ struct Reading {
 };
 
 Reading ReadAll(const std::string& szBytes, size_t uiBuffer) {
+    // CTest runs each test in its own process, side by side: every process
+    // and test writes a file of its own.
     const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / "buflint_reader_test.ibs";
+        std::filesystem::temp_directory_path() /
+        ("buflint_reader_" + std::to_string(getpid()) + "_" +
+         testing::UnitTest::GetInstance()->current_test_info()->name() + ".ibs");
     {
         std::FILE* pFile = std::fopen(path.c_str(), "wb");
         EXPECT_NE(pFile, nullptr);
