@@ -318,6 +318,16 @@ void CMN_CheckKeywordAlone(std::string_view text, const char* pszName, const cha
                       static_cast<int>(items.uiFound + 1), pszName, 1);
 }
 
+int CMN_FindName(std::string_view word, std::span<const char* const> names) {
+    for (size_t i = 0; i < names.size(); ++i)
+        if (word == names[i]) return static_cast<int>(i);
+    return -1;
+}
+
+bool CMN_IsReservedWordExact(std::string_view text) {
+    return CMN_FindName(text, RESERVED_WORDS) >= 0;
+}
+
 bool CMN_IsReservedWord(std::string_view text) {
     for (const char* pszWord : RESERVED_WORDS)
         if (CMN_EqualNoCase(text, pszWord)) return true;

@@ -108,6 +108,9 @@ int CMN_StringToUnsigned(std::string_view text, unsigned long& ulValue);
 // name it equals. A word that equals a name in all but letter case is
 // reported with that name as the proposal, any other word as invalid; both
 // give -1. pszLabel names the setting in the messages.
+// The index of the name a word equals, letter case included; -1 for none.
+int CMN_FindName(std::string_view word, std::span<const char* const> names);
+
 int CMN_MatchSetting(std::string_view word, std::span<const char* const> names,
                      const char* pszLabel);
 
@@ -164,5 +167,7 @@ void CMN_CheckKeywordAlone(std::string_view text, const char* pszName, const cha
                            int iPosition);
 
 bool CMN_IsReservedWord(std::string_view text);
+// The same with letter case counted: for names that only the exact word reserves.
+bool CMN_IsReservedWordExact(std::string_view text);
 void CMN_CheckReservedWord(std::string_view text);
 void CMN_RequireKeyword(const char* pszLabel, bool bSeen);

@@ -48,8 +48,7 @@ void ReadName(EXTCKT& circuit, std::string_view text) {
         return;
     }
     circuit.szName.assign(szName);
-    if (szName == "GND" || szName == "NC" || szName == "POWER" || szName == "CIRCUITCALL" ||
-        szName == "NA")
+    if (CMN_IsReservedWordExact(szName))
         MSG_ErrorLine("Invalid External Circuit Name (\"%s\"); Reserved Word.",
                       circuit.szName.c_str());
     if (!gState.circuitNames.insert(circuit.szName).second)

@@ -19,13 +19,6 @@ const char* const kReservedAnalogPorts[] = {"A_puref",  "A_pcref",      "A_pdref
                                             "A_neg",    "A_signal_pos", "A_signal_neg"};
 const char* const kReservedDigitalPorts[] = {"D_drive", "D_enable", "D_receive", "D_switch"};
 
-template <size_t N>
-int IndexIn(const char* const (&table)[N], std::string_view szName) {
-    for (size_t i = 0; i < N; ++i)
-        if (szName == table[i]) return static_cast<int>(i);
-    return -1;
-}
-
 // A body line keeps at most this many items; later ones are only counted.
 constexpr unsigned kMaxItems = 30;
 
@@ -64,7 +57,7 @@ const PORT_TYPE_WORD kPortTypeWords[] = {
 // Bits of the reserved digital names a port list holds, for the rule that
 // D_switch does not mix with the other digital ports.
 unsigned DigitalBit(std::string_view szPort) {
-    const int i = IndexIn(kReservedDigitalPorts, szPort);
+    const int i = CMN_FindName(szPort, kReservedDigitalPorts);
     return i < 0 ? 0u : 1u << i;
 }
 constexpr unsigned kSwitchBit = 1u << 3;
@@ -97,7 +90,7 @@ void AddPort(EXTMDL& body, std::string_view szPort, bool bConverter) {
 }
 
 bool IsListedPort(const EXTMDL& body, std::string_view szPort) {
-    return body.index.ports.count(std::string(szPort)) != 0;
+    return body.index.ports.find(szPort) != body.index.ports.end();
 }
 
 void ReadLanguage(EXTMDL& body, const ITEMS& items) {
@@ -106,7 +99,7 @@ void ReadLanguage(EXTMDL& body, const ITEMS& items) {
         return;
     }
     const std::string_view word = items.uiKept > 1 ? items.aItems[1] : std::string_view();
-    const int i = IndexIn(kLanguageNames, word);
+    const int i = CMN_FindName(word, kLanguageNames);
     if (i < 0) {
         MSG_ErrorLine("Invalid %s (\"%.*s\") (try \"%s\")", "Language", SV_ARG(word),
                       "SPICE, VHDL-AMS, VHDL-A(MS), Verilog-AMS, Verilog-A(MS)");
@@ -129,7 +122,7 @@ void ReadCorner(EXTMDL& body, const ITEMS& items) {
     if (body.eLanguage == EXT_LANGUAGE_NONE)
         MSG_ErrorLine("Missing Language sub-parameter. Language must be defined");
     const std::string_view word = items.aItems[1];
-    const int iCorner = IndexIn(kCornerNames, word);
+    const int iCorner = CMN_FindName(word, kCornerNames);
     if (iCorner < 0) {
         MSG_ErrorLine("Invalid %s (\"%.*s\") (try \"%s\")", "Corner", SV_ARG(word), "Typ,Min,Max");
         return;
@@ -203,7 +196,7 @@ EXTCORNER* ConverterCorner(EXTMDL& body, const ITEMS& items, const CONVERTER_KIN
     }
     const std::string_view word =
         items.uiFound == kind.uiItems ? items.aItems[kind.uiItems - 1] : std::string_view("Typ");
-    const int iCorner = IndexIn(kCornerNames, word);
+    const int iCorner = CMN_FindName(word, kCornerNames);
     if (iCorner < 0) {
         MSG_ErrorLine("Invalid %s Value (\"%.*s\")", "Corner", SV_ARG(word));
         return nullptr;
@@ -498,26 +491,20 @@ void CheckModelReservedPorts(const EXTMDL& body, std::string_view szModel, int e
 }  // namespace
 
 bool EXTMDL_IsReservedAnalogPort(std::string_view szPort) {
-    return IndexIn(kReservedAnalogPorts, szPort) >= 0;
+    return CMN_FindName(szPort, kReservedAnalogPorts) >= 0;
 }
 bool EXTMDL_IsReservedDigitalPort(std::string_view szPort) {
-    return IndexIn(kReservedDigitalPorts, szPort) >= 0;
+    return CMN_FindName(szPort, kReservedDigitalPorts) >= 0;
 }
 
 std::unique_ptr<EXTMDL> EXTMDL_Create() { return std::make_unique<EXTMDL>(); }
-
-const PORTTYPE* EXTMDL_FindPortType(const EXTMDL& body, std::string_view szPort) {
-    for (auto it = body.pPortTypes.rbegin(); it != body.pPortTypes.rend(); ++it)
-        if (it->pszName == szPort) return &*it;
-    return nullptr;
-}
 
 void EXTMDL_AddLine(std::string_view text, EXTMDL& body, bool bCircuit) {
     ITEMS items;
     CMN_SplitItems(text, kMaxItems, items);
     if (items.uiKept == 0) return;
     const std::string_view word = items.aItems[0];
-    switch (IndexIn(kSubparameters, word)) {
+    switch (CMN_FindName(word, kSubparameters)) {
         case SUB_LANGUAGE: ReadLanguage(body, items); break;
         case SUB_CORNER: ReadCorner(body, items); break;
         case SUB_PORTS:

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "cmn/string.h"
 #include "parse/parse.h"
 
 // Languages, as codes.
@@ -77,7 +78,7 @@ struct EXTMDL {
     // Reading aids: the names of pPorts, and which reserved digital names
     // pPorts and pConverterPorts hold (a bit each).
     struct INDEX {
-        std::unordered_set<std::string> ports;
+        CMN_NAME_SET ports;
         unsigned uiPortsDigital = 0, uiConverterDigital = 0;
     } index;
 };
@@ -98,8 +99,6 @@ int EXTMDL_End(KEYWORD_ID eNext, const EXTMDL& body, std::string_view szModel, i
 // The checks of an [External Circuit] body at [End External Circuit].
 void EXTMDL_CheckCircuit(const EXTMDL& body, std::string_view szCircuit);
 
-// The newest Port_type entry of a port, or nullptr.
-const PORTTYPE* EXTMDL_FindPortType(const EXTMDL& body, std::string_view szPort);
 // True for the reserved analog and digital port names.
 bool EXTMDL_IsReservedAnalogPort(std::string_view szPort);
 bool EXTMDL_IsReservedDigitalPort(std::string_view szPort);

@@ -43,12 +43,6 @@ void MarkGiven(bool& bGiven, const char* pszName, const MDL& mdl) {
     bGiven = true;
 }
 
-int FindName(std::string_view item, std::span<const char* const> names) {
-    for (size_t i = 0; i < names.size(); ++i)
-        if (item == names[i]) return static_cast<int>(i);
-    return -1;
-}
-
 // A line "name typ min max" whose name is one of names fills the slot of that
 // name; a line of any other name is not data of the keyword.
 void ReadNamedRange(std::string_view text, std::span<const char* const> names,
@@ -56,7 +50,7 @@ void ReadNamedRange(std::string_view text, std::span<const char* const> names,
     ITEMS first;
     CMN_SplitItems(text, 1, first);
     const std::string_view name = first.uiKept ? first.aItems[0] : std::string_view{};
-    const int iName = FindName(name, names);
+    const int iName = CMN_FindName(name, names);
     if (iName < 0) {
         MSG_ErrorLine("Unknown Line Among %s Data", pszKeyword);
         return;
@@ -77,7 +71,7 @@ void ReadExecutable(std::string_view text, MDLNEW& newer) {
     ITEMS items;
     CMN_SplitItems(text, 4, items);
     const std::string_view name = items.uiKept ? items.aItems[0] : std::string_view{};
-    const int iName = FindName(name, kExecutables);
+    const int iName = CMN_FindName(name, kExecutables);
     if (iName < 0) {
         MSG_ErrorLine("Unknown Line Among %s Data", "Algorithmic Model");
         return;
